@@ -1,0 +1,34 @@
+# Thin front over scripts, cmake and npm. `make run` and `make test` do all the set-up.
+BUILD := build
+JOBS ?= $(shell nproc)
+UNIT_TESTS = $(shell find tests/engine tests/page -name '*.test.js' 2>/dev/null | sort)
+E2E_TESTS = $(shell find tests/e2e -name '*.test.js' 2>/dev/null | sort)
+
+.PHONY: deps build run test test-native test-unit test-e2e bench clean
+
+deps:
+	@scripts/install-deps
+
+build: deps
+	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+	@cmake --build $(BUILD) -j $(JOBS)
+
+run: build
+	@$(BUILD)/quillsum
+
+test: build test-native test-unit test-e2e
+
+test-native:
+	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+
+test-unit:
+	@if [ -n "$(UNIT_TESTS)" ]; then node --test $(UNIT_TESTS); fi
+
+test-e2e:
+	@if [ -n "$(E2E_TESTS)" ]; then node --test --test-concurrency=1 $(E2E_TESTS); fi
+
+bench: deps
+	@for b in bench/*.mjs; do echo "== $$b"; node $$b || exit 1; done
+
+clean:
+	rm -rf $(BUILD)

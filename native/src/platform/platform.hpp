@@ -1,0 +1,33 @@
+#pragma once
+// The operations the commands and the start-up need from the system. Commands see only this
+// interface; the GLib/POSIX implementation lives beside it, and tests point the folders elsewhere.
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "result.hpp"
+
+namespace quillsum {
+
+class Platform {
+ public:
+  virtual ~Platform() = default;
+
+  // Known folders; a failed lookup gives the error "unknown path".
+  virtual Result<std::filesystem::path> roaming_app_data() const = 0;
+  virtual Result<std::filesystem::path> local_app_data() const = 0;
+  virtual Result<std::filesystem::path> documents() const = 0;
+
+  // Starts a program from an argument vector (no shell), not waited for.
+  virtual Result<void> start_program(const std::string& program,
+                                     const std::vector<std::string>& args) = 0;
+
+  // Asks the event loop to end; the process then ends with this code.
+  virtual void request_exit(int code) = 0;
+
+  // Wall clock, milliseconds since 1970-01-01 UTC.
+  virtual std::int64_t now_ms() const = 0;
+};
+
+}  // namespace quillsum
