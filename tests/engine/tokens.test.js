@@ -1,0 +1,128 @@
+import { test } from 'node:test';
+import assert from 'node:assert/strict';
+import { context } from '../../src/context.js';
+import { tokenize, isWordNum, KW, NUM_RE } from '../../src/engine/tokens.js';
+
+function tokensIn(lang, s) {
+  const saved = context.lang;
+  context.lang = lang;
+  try {
+    return tokenize(s);
+  } finally {
+    context.lang = saved;
+  }
+}
+
+// Compact view: numbers as values, separators as ";", words as "w:…", others by their text.
+function brief(lang, s) {
+  return tokensIn(lang, s).map((tk) => {
+    if (tk.t === 'num') return tk.v;
+    if (tk.t === 'word') return `w:${tk.s}`;
+    if (tk.t === 'op') return tk.v;
+    return `${tk.t}:${tk.s}`;
+  });
+}
+
+test('numbers read in both notations', () => {
+  const cases = [
+    ['2,5', [2.5], [2, ';', 5]],
+    ['2.5', ['w:2.5'], [2.5]],
+    ['1.200', [1200], [1.2]],
+    ['12.500', [12500], [12.5]],
+    ['1.234,5', [1234.5], [1.234, ';', 5]],
+    ['1,234.5', ['w:1,234.5'], [1234.5]],
+    ['1.234.567,89', [1234567.89], ['w:1.234.567,89']],
+    ['1,234,567', ['w:1,234,567'], [1234567]],
+    ['3,500', [3.5], [3500]],
+    ['0.500', ['w:0.500'], [0.5]],
+    ['20.12.2025', ['w:20.12.2025'], ['w:20.12.2025']],
+    [',5', [0.5], [';', 5]],
+    ['.5', [5], [0.5]],
+    ['1,5e3', [1500], [1, ';', 5000]],
+    ['2E-3', [0.002], [0.002]],
+    ['5.', [5], [5]],
+    ['1,2,3', ['w:1,2,3'], [1, ';', 2, ';', 3]],
+  ];
+  for (const [src, de, en] of cases) {
+    assert.deepEqual(brief('de', src), de, `de ${src}`);
+    assert.deepEqual(brief('en', src), en, `en ${src}`);
+  }
+});
+
+test('a German 1.5e3 is the text 1.5 and the word e3', () => {
+  assert.deepEqual(brief('de', '1.5e3'), ['w:1.5', 'id:e3']);
+});
+
+test('the thousands suffix k', () => {
+  const cases = [
+    ['de', '5k', [5000]],
+    ['de', '2,5k', [2500]],
+    ['de', '5k€', [5000, 'id:€']],
+    ['de', '5kg', [5, 'id:kg']],
+    ['de', '5 k', [5, 'id:k']],
+    ['de', '5K', [5, 'id:K']],
+    ['en', '.5k', [500]],
+  ];
+  for (const [lang, src, want] of cases) assert.deepEqual(brief(lang, src), want, src);
+  const [tk] = tokensIn('de', '2,5k');
+  assert.equal(tk.s, '2,5');
+});
+
+test('names, signs, arrows and powers', () => {
+  const cases = [
+    ['πr', ['id:π', 'id:r']],
+    ['m2 CO2 x1', ['id:m2', 'id:CO2', 'id:x1']],
+    ['5 U/min', [5, 'id:U/min']],
+    ['U/minute', ['id:U', '/', 'id:minute']],
+    ['20°C 5°F 30° °Cx', [20, 'id:°C', 5, 'id:°F', 30, 'id:°', 'id:°', 'id:Cx']],
+    ['$€£¥₿', ['id:$', 'id:€', 'id:£', 'id:¥', 'id:₿']],
+    ['5 m -> cm → mm', [5, 'id:m', 'conv:->', 'id:cm', 'conv:→', 'id:mm']],
+    ['cm² m³', ['id:cm', 'pow:²', 'id:m', 'pow:³']],
+    ['µm μs Ωx Größe', ['id:µm', 'id:μs', 'id:Ωx', 'id:Größe']],
+  ];
+  for (const [src, want] of cases) assert.deepEqual(brief('de', src), want, src);
+});
+
+test('operators are normalised and keep the typed character', () => {
+  const toks = tokensIn('de', '1 − 2 – 3 × 4 · 5 ⋅ 6 ÷ 7 ^ (8) % ; =');
+  const ops = toks.filter((tk) => tk.t === 'op');
+  assert.deepEqual(ops.map((tk) => tk.v), ['-', '-', '*', '*', '*', '/', '^', '(', ')', '%', ';', '=']);
+  assert.deepEqual(ops.map((tk) => tk.s), ['−', '–', '×', '·', '⋅', '÷', '^', '(', ')', '%', ';', '=']);
+});
+
+test('a colon and stray characters give no token; Unicode spaces are skipped', () => {
+  assert.deepEqual(brief('de', '10:30'), [10, 30]);
+  assert.deepEqual(brief('de', '!?#[]"5\u00a0\u2009\t+\u30003'), [5, '+', 3]);
+});
+
+test('English min(3,500) is one argument, min(3, 500) two', () => {
+  assert.deepEqual(brief('en', 'min(3,500)'), ['id:min', '(', 3500, ')']);
+  assert.deepEqual(brief('en', 'min(3, 500)'), ['id:min', '(', 3, ';', 500, ')']);
+  assert.deepEqual(brief('de', 'min(3,5)'), ['id:min', '(', 3.5, ')']);
+});
+
+test('isWordNum per language', () => {
+  const cases = [
+    ['20.12.2025', true, true],
+    ['1.200,50', false, false],
+    ['1.2.3', true, true],
+    ['1.2', true, false],
+    ['1,2,3', true, false],
+    ['5.', false, false],
+    ['5,', false, false],
+    ['1.234.', false, false],
+  ];
+  for (const [run, de, en] of cases) {
+    assert.equal(isWordNum(run, 'de'), de, `de ${run}`);
+    assert.equal(isWordNum(run, 'en'), en, `en ${run}`);
+  }
+});
+
+test('keywords are a map: prototype names are no keywords', () => {
+  assert.equal(KW.size, 24);
+  assert.equal(KW.get('summe'), 'sum');
+  assert.equal(KW.get('off'), 'ab');
+  assert.equal(KW.get('ab'), undefined);
+  for (const w of ['constructor', '__proto__', 'toString', 'hasOwnProperty']) assert.equal(KW.has(w), false);
+  assert.deepEqual([NUM_RE.de.dsep, NUM_RE.de.gsep, NUM_RE.en.dsep, NUM_RE.en.gsep], [',', '.', '.', ',']);
+});
