@@ -1,0 +1,11 @@
+// The page's shared mutable state. Imported bindings cannot be reassigned, so every module reads
+// and writes the fields of this one object (context.lang, context.text, ...).
+export const context = {
+  text: '',
+  sel: { s: 0, e: 0 },
+  lang: 'de',
+  notesDir: '',
+  last: null,
+  query: '',
+  state: { notes: [], active: null, dec: 'auto', theme: 'auto', lang: null, rates: null },
+};

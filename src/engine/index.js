@@ -1,0 +1,10 @@
+// The engine's public names: what the page and the tests import.
+import { context } from '../context.js';
+
+export { context };
+export { UNITS, ALIAS, CI, CATS, FX, CAT_EN, DIX, findUnit, dispOf } from './units.js';
+export { I18N, t } from '../ui/texts.js';
+
+export function setLang(lang) {
+  context.lang = lang;
+}
