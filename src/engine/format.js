@@ -1,0 +1,100 @@
+import { context } from '../context.js';
+import { UNITS, DIX, dispOf } from './units.js';
+import { NUM_RE } from './tokens.js';
+import { CE } from './errors.js';
+
+export const SUP = new Map([
+  ['0', '⁰'], ['1', '¹'], ['2', '²'], ['3', '³'], ['4', '⁴'],
+  ['5', '⁵'], ['6', '⁶'], ['7', '⁷'], ['8', '⁸'], ['9', '⁹'], ['-', '⁻'],
+]);
+
+export const settings = { dec: 'auto' };
+
+const LOCALES = { de: 'de-DE', en: 'en-US' };
+const E = DIX.indexOf('E');
+const NOT_MONEY = new Set(['ct', 'BTC', 'ETH']);
+
+const langOf = () => (context.lang === 'en' ? 'en' : 'de');
+const dsep = () => NUM_RE[langOf()].dsep;
+
+// Creating a formatter is slow and every line's result is formatted on every change.
+const NF = new Map();
+function cached(key, make) {
+  let f = NF.get(key);
+  if (!f) NF.set(key, (f = make()));
+  return f;
+}
+
+export function nf(min, max) {
+  const lang = langOf();
+  return cached(`${lang}:${min}:${max}`, () => new Intl.NumberFormat(LOCALES[lang], {
+    minimumFractionDigits: min,
+    maximumFractionDigits: max,
+    useGrouping: 'always',
+  }));
+}
+
+// Language-neutral helpers; both round on the shortest decimal text, halves away from zero.
+const sciNF = () => cached('sci', () => new Intl.NumberFormat('en-US', {
+  notation: 'scientific',
+  maximumFractionDigits: 4,
+}));
+const powNF = () => cached('pow', () => new Intl.NumberFormat('en-US', {
+  maximumFractionDigits: 3,
+  useGrouping: false,
+}));
+
+export const supNum = (n) => [...String(n)].map((c) => SUP.get(c) ?? c).join('');
+
+export function supPow(p) {
+  if (p === 1) return '';
+  if (Number.isInteger(p)) return supNum(p);
+  return '^' + powNF().format(p).replace('.', dsep());
+}
+
+export function fmtU(u) {
+  const num = [];
+  const den = [];
+  for (const [sym, p] of u) {
+    if (p > 0) num.push(dispOf(sym) + supPow(p));
+    else if (p < 0) den.push(dispOf(sym) + supPow(-p));
+  }
+  if (den.length && !num.length) return [...u].map(([sym, p]) => dispOf(sym) + supNum(p)).join('·');
+  if (!den.length) return num.join('·');
+  return `${num.join('·')}/${den.length === 1 ? den[0] : `(${den.join('·')})`}`;
+}
+
+export function isMoney(u) {
+  if (!u || u.size !== 1) return false;
+  const [[sym, p]] = u;
+  return p === 1 && UNITS[sym].d[E] === 1 && !NOT_MONEY.has(sym);
+}
+
+function scientific(x) {
+  const [mant, exp] = sciNF().format(x).split('E');
+  return `${mant.replace('.', dsep())}·10${supNum(Number(exp))}`;
+}
+
+export function fmtNum(x, u) {
+  if (!Number.isFinite(x)) throw new CE('eInvalid');
+  const v = Object.is(x, -0) ? 0 : x;
+  if (settings.dec !== 'auto') {
+    const d = Number(settings.dec);
+    return nf(d, d).format(v);
+  }
+  if (isMoney(u)) return nf(2, 2).format(v);
+  const a = Math.abs(v);
+  if (v !== 0 && (a >= 1e15 || a < 1e-6)) return scientific(v);
+  const mf = a >= 1 ? 2 : v === 0 ? 0 : Math.min(10, 2 - Math.floor(Math.log10(a)));
+  return nf(0, mf).format(v);
+}
+
+export function fmtQ(q) {
+  if (q.pct) {
+    const n = fmtNum(q.x * 100);
+    return { text: n + (langOf() === 'en' ? '%' : ' %'), num: n };
+  }
+  const n = fmtNum(q.x, q.u);
+  const unit = fmtU(q.u);
+  return { text: unit ? `${n} ${unit}` : n, num: n };
+}
