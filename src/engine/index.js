@@ -6,6 +6,9 @@ export { UNITS, ALIAS, CI, CATS, FX, CAT_EN, DIX, findUnit, dispOf } from './uni
 export { I18N, t } from '../ui/texts.js';
 export { SUP, settings, nf, supNum, supPow, fmtU, isMoney, fmtNum, fmtQ } from './format.js';
 export { CE } from './errors.js';
+export {
+  Q, cloneQ, convertTo, simplify, chooseScale, rescale, addQ, mulQ, powQ, FUNCS, CONSTS, SCALE,
+} from './quantity.js';
 
 export function setLang(lang) {
   context.lang = lang;

@@ -1,0 +1,248 @@
+import { UNITS, CATS, ZERO, EN } from './units.js';
+import { fmtU } from './format.js';
+import { CE } from './errors.js';
+import { t } from '../ui/texts.js';
+
+export { CE };
+
+const EPS_DIM = 1e-9;
+const EPS_POW = 1e-12;
+const STEP = 1 - 1e-12;
+
+// A number with a unit map (symbol to power, in insertion order), or a percentage (pct, x the
+// fraction). fam is the family the value was last scaled in.
+export const Q = (x, u = new Map(), pct = false, fam = null) => ({ x, u, pct, fam });
+export const cloneQ = (q) => Q(q.x, new Map(q.u), q.pct, q.fam);
+
+export const isEmptyU = (u) => u.size === 0;
+
+export function dimOf(u) {
+  const d = ZERO();
+  for (const [sym, p] of u) UNITS[sym].d.forEach((e, i) => { d[i] += e * p; });
+  return d;
+}
+
+export function facOf(u) {
+  let f = 1;
+  for (const [sym, p] of u) f *= UNITS[sym].f ** p;
+  return f;
+}
+
+export const sameDim = (a, b) => a.every((e, i) => Math.abs(e - b[i]) < EPS_DIM);
+
+export function sameU(a, b) {
+  if (a.size !== b.size) return false;
+  for (const [sym, p] of a) if (b.get(sym) !== p) return false;
+  return true;
+}
+
+export const isDimless = (q) => sameDim(dimOf(q.u), ZERO());
+export const si = (q) => (q.pct ? q.x : q.x * facOf(q.u));
+
+// Changes u in place: u += sign * v; powers that cancel are removed.
+export function addU(u, v, sign) {
+  for (const [sym, p] of v) {
+    const n = (u.get(sym) ?? 0) + sign * p;
+    if (Math.abs(n) < EPS_POW) u.delete(sym);
+    else u.set(sym, n);
+  }
+  return u;
+}
+
+function checkRates(syms) {
+  const missing = [];
+  for (const sym of syms) {
+    const e = UNITS[sym];
+    if (e.fx && !Number.isFinite(e.f) && !missing.includes(sym)) missing.push(sym);
+  }
+  if (missing.length) throw new CE('eNoRate', missing.join(', '), missing[0]);
+}
+
+export const needRates = (...maps) => checkRates(maps.flatMap((u) => [...u.keys()]));
+
+const unitText = (u) => (isEmptyU(u) ? t('eNumber') : fmtU(u));
+
+export function linX(q, target) {
+  if (sameU(q.u, target)) return q.x;
+  if (!sameDim(dimOf(q.u), dimOf(target))) throw new CE('eUnits', unitText(target), unitText(q.u));
+  needRates(q.u, target);
+  return (q.x * facOf(q.u)) / facOf(target);
+}
+
+function soleTemp(u) {
+  if (u.size !== 1) return null;
+  const [[sym, p]] = u;
+  return p === 1 && UNITS[sym].temp ? UNITS[sym] : null;
+}
+
+export function convertTo(q, target) {
+  const from = soleTemp(q.u);
+  const to = soleTemp(target);
+  // Between two single temperature units the scales' zero points differ; elsewhere it is linear.
+  const x = from && to ? ((q.x + from.off) * from.f) / to.f - to.off : linX(q, target);
+  return Q(x, new Map(target));
+}
+
+const DERIVED = [
+  ['N', 'kN', 'MN'],
+  ['Pa', 'kPa', 'MPa', 'GPa'],
+  ['mW', 'W', 'kW', 'MW'],
+  ['mV', 'V', 'kV'],
+  ['Ω', 'kΩ', 'MΩ'],
+  ['mA', 'A', 'kA'],
+  ['mm', 'm', 'km'],
+  ['kg'],
+  ['s', 'min', 'h'],
+].map((fam) => ({ d: UNITS[fam[0]].d, fam }));
+
+const WH = ['Wh', 'kWh', 'MWh'];
+const NM = ['Nm'];
+const JOULES = ['J', 'kJ', 'MJ'];
+const POWERISH = new Set(['W', 'mW', 'kW', 'MW', 'PS', 'hp', 'Wh', 'kWh', 'MWh']);
+const FORCES = new Set(['N', 'daN', 'kN', 'MN']);
+const LENGTHS = new Set(CATS.find((c) => c.cat === 'Länge').list);
+
+export function familyFor(d, syms) {
+  if (sameDim(d, EN)) {
+    if (syms.some((s) => POWERISH.has(s))) return WH;
+    const torque = syms.length === 2 && syms.some((s) => FORCES.has(s)) && syms.some((s) => LENGTHS.has(s));
+    return torque ? NM : JOULES;
+  }
+  return DERIVED.find((row) => sameDim(row.d, d))?.fam ?? null;
+}
+
+export function chooseScale(s, fam) {
+  if (s === 0) return fam.find((sym) => UNITS[sym].f === 1) ?? fam[0];
+  for (let i = fam.length - 1; i >= 0; i--) {
+    if (Math.abs(s / UNITS[fam[i]].f) >= STEP) return fam[i];
+  }
+  return fam[0];
+}
+
+// The first pair of units of one dimension, in map order, or null.
+function firstSameDimPair(u) {
+  const syms = [...u.keys()];
+  for (let i = 0; i < syms.length; i++) {
+    for (let j = i + 1; j < syms.length; j++) {
+      if (sameDim(UNITS[syms[i]].d, UNITS[syms[j]].d)) return [syms[i], syms[j]];
+    }
+  }
+  return null;
+}
+
+export function simplify(q) {
+  const u = new Map(q.u);
+  let x = q.x;
+  for (let pair = firstSameDimPair(u); pair; pair = firstSameDimPair(u)) {
+    const [a, b] = pair;
+    checkRates(pair);
+    const p = u.get(b);
+    x *= (UNITS[b].f / UNITS[a].f) ** p;
+    u.delete(b);
+    addU(u, new Map([[a, p]]), 1);
+  }
+  if (u.size >= 2) {
+    const d = dimOf(u);
+    if (sameDim(d, ZERO())) return Q(x * facOf(u));
+    const fam = familyFor(d, [...u.keys()]);
+    if (fam) {
+      const s = x * facOf(u);
+      const m = chooseScale(s, fam);
+      return Q(s / UNITS[m].f, new Map([[m, 1]]), false, fam);
+    }
+  }
+  return Q(x, u);
+}
+
+export function rescale(q) {
+  if (!q.fam || q.u.size !== 1) return q;
+  const s = si(q);
+  const m = chooseScale(s, q.fam);
+  return Q(s / UNITS[m].f, new Map([[m, 1]]), false, q.fam);
+}
+
+const scaled = (x, like) => rescale(Q(x, new Map(like.u), false, like.fam));
+
+export function addQ(l, r, sg) {
+  if (r.pct && !l.pct) return scaled(l.x * (1 + sg * r.x), l);
+  if (l.pct && r.pct) return Q(l.x + sg * r.x, new Map(), true);
+  const left = l.pct ? Q(l.x) : l;
+  if (isEmptyU(left.u) && !isEmptyU(r.u)) return scaled(left.x + sg * r.x, r);
+  if (isEmptyU(r.u)) return scaled(left.x + sg * r.x, left);
+  return scaled(left.x + sg * linX(r, left.u), left);
+}
+
+export function mulQ(l, r, div) {
+  if (div && r.x === 0) throw new CE('eDiv0');
+  const x = div ? l.x / r.x : l.x * r.x;
+  if (l.pct && r.pct && !div) return Q(x, new Map(), true);
+  if (isEmptyU(r.u)) return scaled(x, l);
+  if (isEmptyU(l.u) && !div) return scaled(x, r);
+  return simplify(Q(x, addU(new Map(l.u), r.u, div ? -1 : 1)));
+}
+
+export function powQ(b, e) {
+  if (!isDimless(e)) throw new CE('eExp');
+  const n = si(e);
+  const u = new Map();
+  for (const [sym, p] of b.u) {
+    if (Math.abs(p * n) >= EPS_POW) u.set(sym, p * n);
+  }
+  return simplify(Q(b.x ** n, u));
+}
+
+// A dimensionless argument as a number: a percentage's fraction, else its value in base units.
+function num(q) {
+  if (!isDimless(q)) throw new CE('eFuncNum');
+  return si(q);
+}
+
+const oneArg = (name, fn) => (args) => {
+  if (args.length !== 1) throw new CE('eOneArg', name);
+  return fn(args[0]);
+};
+const plainFn = (name, f) => oneArg(name, (q) => Q(f(num(q))));
+
+const rounding = (f) => (args) => {
+  if (!args.length) throw new CE('eArgs');
+  const [q, decimals] = args;
+  const k = 10 ** (decimals ? num(decimals) : 0);
+  return Q(f(q.x * k) / k, new Map(q.u), q.pct);
+};
+
+const pick = (better) => (args) => {
+  if (!args.length) throw new CE('eArgs');
+  let best = args[0];
+  for (const a of args.slice(1)) {
+    const plain = isEmptyU(best.u);
+    if (better(plain ? si(a) : linX(a, best.u), plain ? si(best) : best.x)) best = a;
+  }
+  return cloneQ(best);
+};
+
+const sqrt = oneArg('sqrt', (q) => powQ(q, Q(0.5)));
+const abs = oneArg('abs', (q) => Q(Math.abs(q.x), new Map(q.u), q.pct));
+const round = rounding(Math.round);
+const floor = rounding(Math.floor);
+const ceil = rounding(Math.ceil);
+
+export const FUNCS = new Map([
+  ['sqrt', sqrt], ['wurzel', sqrt],
+  ['abs', abs], ['betrag', abs],
+  ['round', round], ['runden', round],
+  ['floor', floor], ['abrunden', floor],
+  ['ceil', ceil], ['aufrunden', ceil],
+  ...['sin', 'cos', 'tan', 'asin', 'acos', 'atan', 'exp'].map((name) => [name, plainFn(name, Math[name])]),
+  ['ln', plainFn('ln', Math.log)],
+  ['log', plainFn('log', Math.log10)],
+  ['min', pick((a, b) => a < b)],
+  ['max', pick((a, b) => a > b)],
+]);
+
+export const CONSTS = new Map([['pi', Math.PI], ['π', Math.PI]]);
+
+export const SCALE = new Map([
+  ...['tsd', 'tausend', 'thousand'].map((w) => [w, 1e3]),
+  ...['mio', 'million', 'millionen', 'millions'].map((w) => [w, 1e6]),
+  ...['mrd', 'milliarde', 'milliarden', 'billion', 'billions', 'bn'].map((w) => [w, 1e9]),
+]);
