@@ -1,0 +1,25 @@
+// Stored exchange rates into the catalogue, and the short date of the rates.
+import { context } from '../context.js';
+import { UNITS, FX } from './units.js';
+
+export function applyRates() {
+  const eur = context.state.rates?.eur ?? {};
+  for (const sym of FX) {
+    const v = Object.hasOwn(eur, sym) ? eur[sym] : undefined;
+    const f = typeof v === 'number' && v > 0 ? v : NaN;
+    UNITS[sym].f = f;
+    UNITS[sym].base = f;
+  }
+}
+
+const two = (n) => String(n).padStart(2, '0');
+
+// A text that is no date is shown as it is.
+export function fmtDate(s) {
+  if (!s) return '';
+  // The services' day ("2025-12-19") read at noon, so no time zone moves it to another day.
+  const d = new Date(s.length === 10 ? `${s}T12:00:00` : s);
+  if (Number.isNaN(d.getTime())) return String(s);
+  const parts = [two(d.getDate()), two(d.getMonth() + 1), String(d.getFullYear()).padStart(4, '0')];
+  return parts.join(context.lang === 'en' ? '/' : '.');
+}
