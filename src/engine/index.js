@@ -9,6 +9,11 @@ export { CE } from './errors.js';
 export {
   Q, cloneQ, convertTo, simplify, chooseScale, rescale, addQ, mulQ, powQ, FUNCS, CONSTS, SCALE,
 } from './quantity.js';
+export { tokenize, isWordNum, KW, NUM_RE, NUM_RUN, ID_CHAR } from './tokens.js';
+export { classify, Parser } from './parser.js';
+export { evaluate, codeOf, HEAD_RE, LIST_RE, LABEL_RE } from './evaluate.js';
+export { convertText, numInfo, emitNum } from './notation.js';
+export { applyRates, fmtDate } from './rates.js';
 
 export function setLang(lang) {
   context.lang = lang;
