@@ -1,0 +1,111 @@
+#include "commands/dispatch.hpp"
+
+#include <array>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+#include "commands/json_answers.hpp"
+#include "commands/note_files.hpp"
+#include "commands/settings_store.hpp"
+#include "commands/system_commands.hpp"
+
+namespace quillsum {
+
+namespace {
+
+struct ArgSpec {
+  const char* key;
+  bool optional = false;  // a missing key or null gives no value
+};
+
+using Values = std::vector<std::optional<std::string>>;
+
+struct CommandEntry {
+  std::string_view name;
+  std::vector<ArgSpec> args;  // in decoding order
+  Answer (*run)(Platform& app, const Values& values);
+};
+
+Answer success(std::string json) { return {true, std::move(json)}; }
+
+Answer failure(std::string_view text) { return {false, json_string(text)}; }
+
+template <typename T>
+Answer answer_of(const Result<T>& result) {
+  return result ? success(to_json(result.value())) : failure(result.error());
+}
+
+Answer answer_of(const Result<void>& result) {
+  return result ? success("null") : failure(result.error());
+}
+
+const std::array<CommandEntry, 12> kCommands = {{
+    {"list_notes", {{"dir"}},
+     [](Platform&, const Values& v) { return answer_of(list_notes(*v[0])); }},
+    {"list_meta", {{"dir"}},
+     [](Platform&, const Values& v) { return answer_of(list_meta(*v[0])); }},
+    {"read_note", {{"dir"}, {"name"}},
+     [](Platform&, const Values& v) { return answer_of(read_note(*v[0], *v[1])); }},
+    {"write_note", {{"dir"}, {"name"}, {"oldName", true}, {"text"}},
+     [](Platform&, const Values& v) {
+       return answer_of(write_note_file(*v[0], *v[1], v[2], *v[3]));
+     }},
+    {"delete_note", {{"dir"}, {"name"}},
+     [](Platform& app, const Values& v) { return answer_of(delete_note(*v[0], *v[1], app.now_ms())); }},
+    {"read_text", {{"path"}},
+     [](Platform&, const Values& v) { return answer_of(read_text(*v[0])); }},
+    {"write_text", {{"path"}, {"text"}},
+     [](Platform&, const Values& v) { return answer_of(write_text(*v[0], *v[1])); }},
+    {"open_folder", {{"dir"}},
+     [](Platform& app, const Values& v) { return answer_of(open_folder(app, *v[0])); }},
+    {"open_url", {{"url"}},
+     [](Platform& app, const Values& v) { return answer_of(open_url(app, *v[0])); }},
+    {"save_settings", {{"json"}},
+     [](Platform& app, const Values& v) { return answer_of(save_settings(app, *v[0])); }},
+    {"load_config", {},
+     [](Platform& app, const Values&) { return answer_of(load_config(app)); }},
+    {"quit", {},
+     [](Platform& app, const Values&) {
+       quit(app);
+       return success("null");
+     }},
+}};
+
+Result<std::optional<std::string>> decode_arg(const nlohmann::json& args, std::string_view command,
+                                              const ArgSpec& spec) {
+  const std::string prefix =
+      "invalid args `" + std::string(spec.key) + "` for command `" + std::string(command) + "`: ";
+  const auto found = args.find(spec.key);
+  if (found == args.end() || (spec.optional && found->is_null())) {
+    if (spec.optional) return std::optional<std::string>();
+    return Error{prefix + "command " + std::string(command) + " missing required key " + spec.key};
+  }
+  if (!found->is_string()) {
+    return Error{prefix + "invalid type: " + found->type_name() + ", expected a string"};
+  }
+  return std::optional<std::string>(found->get<std::string>());
+}
+
+Answer run_command(const CommandEntry& command, const nlohmann::json& args, Platform& app) {
+  Values values;
+  for (const ArgSpec& spec : command.args) {
+    auto value = decode_arg(args, command.name, spec);
+    if (!value) return failure(value.error());
+    values.push_back(std::move(value).value());
+  }
+  return command.run(app, values);
+}
+
+}  // namespace
+
+bool dispatch_command(CommandRequest request) {
+  for (const CommandEntry& command : kCommands) {
+    if (command.name != request.name) continue;
+    request.respond(run_command(command, request.args, request.app));
+    return true;
+  }
+  return false;
+}
+
+}  // namespace quillsum

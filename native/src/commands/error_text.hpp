@@ -1,0 +1,22 @@
+#pragma once
+// Display texts of failures: the system's message for an errno, or the layer's own short text.
+#include <string>
+#include <system_error>
+
+#include "result.hpp"
+
+namespace quillsum {
+
+inline constexpr const char* kNotUtf8 = "stream did not contain valid UTF-8";
+inline constexpr const char* kShortWrite = "failed to write whole buffer";
+inline constexpr const char* kProgramNotFound = "program not found";
+inline constexpr const char* kUnknownPath = "unknown path";
+
+// "{message} (os error {n})" with the system's message for errno n.
+std::string error_text(int errno_value);
+std::string error_text(const std::error_code& code);
+
+Error os_error(int errno_value);
+Error os_error(const std::error_code& code);
+
+}  // namespace quillsum

@@ -1,0 +1,42 @@
+#pragma once
+// The answer records and their exact compact JSON form.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace quillsum {
+
+struct NoteFile {
+  std::string name;
+  std::string text;
+  std::uint64_t modified;
+};
+
+struct NoteFileMeta {
+  std::string name;
+  std::uint64_t modified;
+};
+
+struct LoadConfigAnswer {
+  std::optional<std::string> settings;
+  std::string default_dir;
+};
+
+// Appends `text` as a JSON string: only the quotation mark, the backslash and the
+// characters below U+0020 are escaped; "/", U+007F and non-ASCII pass unchanged.
+void append_json_string(std::string& out, std::string_view text);
+std::string json_string(std::string_view text);
+
+void note_file_json(std::string& out, const NoteFile& note);
+void note_file_meta_json(std::string& out, const NoteFileMeta& meta);
+
+std::string to_json(const NoteFile& note);
+std::string to_json(const NoteFileMeta& meta);
+std::string to_json(const std::vector<NoteFile>& notes);
+std::string to_json(const std::vector<NoteFileMeta>& metas);
+std::string to_json(const LoadConfigAnswer& answer);
+std::string to_json(std::string_view text);
+
+}  // namespace quillsum

@@ -1,0 +1,144 @@
+#include "commands/note_files.hpp"
+
+#include <cerrno>
+#include <cstdio>
+
+#include <sys/stat.h>
+
+#include "commands/error_text.hpp"
+#include "commands/file_io.hpp"
+#include "commands/note_names.hpp"
+#include "commands/utf8_text.hpp"
+
+namespace quillsum {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+bool exists_followed(const fs::path& path) {
+  struct stat info;
+  return ::stat(path.c_str(), &info) == 0;
+}
+
+fs::path temporary_path(const fs::path& target) {
+  std::string file_name = target.filename().string();
+  if (file_name.empty() || !is_valid_utf8(file_name)) file_name = "note";
+  return target.parent_path() / ("." + file_name + ".tmp");
+}
+
+}  // namespace
+
+bool is_note_file(const fs::path& path) {
+  struct stat info;
+  return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) && has_note_extension(path);
+}
+
+std::uint64_t modified_ms(const fs::path& path) {
+  struct stat info;
+  if (::stat(path.c_str(), &info) != 0 || info.st_mtim.tv_sec < 0) return 0;
+  return static_cast<std::uint64_t>(info.st_mtim.tv_sec) * 1000 +
+         static_cast<std::uint64_t>(info.st_mtim.tv_nsec) / 1000000;
+}
+
+Result<std::vector<ScannedNote>> scan_note_files(const fs::path& folder) {
+  std::error_code code;
+  fs::directory_iterator entries(folder, code);
+  if (code) return os_error(code);
+  std::vector<ScannedNote> notes;
+  // An entry that cannot be read ends the listing; the notes found so far stand.
+  for (; entries != fs::directory_iterator(); entries.increment(code)) {
+    const fs::path path = folder / entries->path().filename();
+    if (!is_note_file(path)) continue;
+    if (auto name = note_stem(path)) notes.push_back({path, std::move(*name)});
+  }
+  return notes;
+}
+
+std::string unique_note_name(const fs::path& folder, const std::string& base) {
+  std::string candidate = base;
+  for (std::uint64_t counter = 2; exists_followed(note_path(folder, candidate)); ++counter) {
+    candidate = base + " (" + std::to_string(counter) + ")";
+  }
+  return candidate;
+}
+
+Result<void> write_atomic(const fs::path& target, std::string_view bytes) {
+  const fs::path temporary = temporary_path(target);
+  // Flushed before the rename, so a power cut leaves the old content or the whole new one.
+  auto written = write_whole_file(temporary, bytes, Flush::to_disk);
+  if (!written) return written;
+  if (std::rename(temporary.c_str(), target.c_str()) != 0) {
+    const int rename_errno = errno;
+    std::remove(temporary.c_str());
+    return os_error(rename_errno);
+  }
+  // The content is in place now; a folder that cannot be synced does not undo that.
+  sync_folder(target.has_parent_path() ? target.parent_path() : fs::path("."));
+  return {};
+}
+
+Result<std::vector<NoteFile>> list_notes(const fs::path& folder) {
+  if (auto created = create_folder(folder); !created) return Error{created.error()};
+  auto scanned = scan_note_files(folder);
+  if (!scanned) return Error{scanned.error()};
+  std::vector<NoteFile> notes;
+  for (ScannedNote& note : scanned.value()) {
+    auto text = read_utf8_file(note.path);
+    if (!text) continue;
+    notes.push_back({std::move(note.name), std::move(text).value(), modified_ms(note.path)});
+  }
+  return notes;
+}
+
+Result<std::vector<NoteFileMeta>> list_meta(const fs::path& folder) {
+  auto scanned = scan_note_files(folder);
+  if (!scanned) return Error{scanned.error()};
+  std::vector<NoteFileMeta> metas;
+  for (ScannedNote& note : scanned.value()) {
+    metas.push_back({std::move(note.name), modified_ms(note.path)});
+  }
+  return metas;
+}
+
+Result<NoteFile> read_note(const fs::path& folder, const std::string& name) {
+  if (auto valid = check_note_name(name); !valid) return Error{valid.error()};
+  const fs::path path = note_path(folder, name);
+  auto text = read_utf8_file(path);
+  if (!text) return Error{text.error()};
+  return NoteFile{name, std::move(text).value(), modified_ms(path)};
+}
+
+Result<NoteFileMeta> write_note_file(const fs::path& folder, const std::string& wanted,
+                                     const std::optional<std::string>& old_name,
+                                     std::string_view text) {
+  if (old_name) {
+    if (auto valid = check_note_name(*old_name); !valid) return Error{valid.error()};
+  }
+  if (auto created = create_folder(folder); !created) return Error{created.error()};
+
+  std::string name = sanitize_note_name(wanted);
+  // A title that changes only in letter case keeps the note's file as it is.
+  const bool case_only = old_name && same_ignoring_case(*old_name, name);
+  name = case_only ? *old_name : unique_note_name(folder, name);
+
+  const fs::path target = note_path(folder, name);
+  if (auto written = write_atomic(target, text); !written) return Error{written.error()};
+  if (old_name && !case_only) std::remove(note_path(folder, *old_name).c_str());
+  return NoteFileMeta{name, modified_ms(target)};
+}
+
+Result<void> delete_note(const fs::path& folder, const std::string& name, std::int64_t now_ms) {
+  if (auto valid = check_note_name(name); !valid) return valid;
+  const fs::path path = note_path(folder, name);
+  if (!exists_followed(path)) return {};
+  const fs::path trash = folder / kTrashFolder;
+  if (auto created = create_folder(trash); !created) return created;
+  const std::int64_t seconds = now_ms < 0 ? 0 : now_ms / 1000;
+  const fs::path destination =
+      trash / (name + " [" + std::to_string(seconds) + "]." + std::string(kNoteExtension));
+  if (std::rename(path.c_str(), destination.c_str()) != 0) return os_error(errno);
+  return {};
+}
+
+}  // namespace quillsum

@@ -1,0 +1,41 @@
+#pragma once
+// The notes folder: listing, reading, writing and trashing note files.
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "commands/json_answers.hpp"
+#include "result.hpp"
+
+namespace quillsum {
+
+inline constexpr const char* kTrashFolder = ".papierkorb";
+
+struct ScannedNote {
+  std::filesystem::path path;
+  std::string name;
+};
+
+bool is_note_file(const std::filesystem::path& path);
+// Last-write time in milliseconds since 1970; 0 when unreadable or earlier.
+std::uint64_t modified_ms(const std::filesystem::path& path);
+// The folder's note files in listing order.
+Result<std::vector<ScannedNote>> scan_note_files(const std::filesystem::path& folder);
+// A note name that no entry of the folder uses: base, "base (2)", "base (3)", ...
+std::string unique_note_name(const std::filesystem::path& folder, const std::string& base);
+// Replaces the target's content in one step through ".{name}.tmp" beside it, flushed to disk.
+Result<void> write_atomic(const std::filesystem::path& target, std::string_view bytes);
+
+Result<std::vector<NoteFile>> list_notes(const std::filesystem::path& folder);
+Result<std::vector<NoteFileMeta>> list_meta(const std::filesystem::path& folder);
+Result<NoteFile> read_note(const std::filesystem::path& folder, const std::string& name);
+Result<NoteFileMeta> write_note_file(const std::filesystem::path& folder, const std::string& wanted,
+                                     const std::optional<std::string>& old_name,
+                                     std::string_view text);
+Result<void> delete_note(const std::filesystem::path& folder, const std::string& name,
+                         std::int64_t now_ms);
+
+}  // namespace quillsum

@@ -1,0 +1,92 @@
+#include "commands/note_names.hpp"
+
+#include <algorithm>
+#include <array>
+
+#include "commands/utf8_text.hpp"
+#include "platform/unicode_text.hpp"
+
+namespace quillsum {
+
+namespace {
+
+constexpr std::u32string_view kForbidden = U"\\/:*?\"<>|";
+constexpr std::array<std::string_view, 11> kReservedDeviceNames = {
+    "CON", "PRN", "AUX", "NUL", "COM1", "COM2", "COM3", "COM4", "LPT1", "LPT2", "LPT3"};
+constexpr std::size_t kMaxNameLength = 80;
+
+bool is_control(char32_t c) { return c <= 0x1F || (c >= 0x7F && c <= 0x9F); }
+
+// The extension's start in a file name, or npos; a name whose only full stop leads has none.
+std::size_t extension_dot(const std::string& file_name) {
+  const std::size_t dot = file_name.rfind('.');
+  return dot == 0 ? std::string::npos : dot;
+}
+
+void trim_unicode_space(std::u32string& name) {
+  const auto first = std::find_if_not(name.begin(), name.end(), is_unicode_space);
+  name.erase(name.begin(), first);
+  while (!name.empty() && is_unicode_space(name.back())) name.pop_back();
+}
+
+}  // namespace
+
+std::filesystem::path note_path(const std::filesystem::path& folder, std::string_view name) {
+  std::string file_name(name);
+  file_name += '.';
+  file_name += kNoteExtension;
+  return folder / file_name;
+}
+
+bool has_note_extension(const std::filesystem::path& path) {
+  const std::string file_name = path.filename().string();
+  const std::size_t dot = extension_dot(file_name);
+  if (dot == std::string::npos) return false;
+  const std::string_view extension = std::string_view(file_name).substr(dot + 1);
+  return extension.size() == kNoteExtension.size() &&
+         std::equal(extension.begin(), extension.end(), kNoteExtension.begin(),
+                    [](char a, char b) { return (a | 0x20) == b; });
+}
+
+std::optional<std::string> note_stem(const std::filesystem::path& path) {
+  std::string file_name = path.filename().string();
+  const std::size_t dot = extension_dot(file_name);
+  if (dot != std::string::npos) file_name.resize(dot);
+  if (!is_valid_utf8(file_name)) return std::nullopt;
+  return file_name;
+}
+
+std::string sanitize_note_name(std::string_view wanted) {
+  std::u32string name = to_code_points(wanted);
+  std::replace_if(
+      name.begin(), name.end(),
+      [](char32_t c) { return is_control(c) || kForbidden.find(c) != std::u32string_view::npos; },
+      U'-');
+  trim_unicode_space(name);
+  while (!name.empty() && (name.back() == U'.' || name.back() == U' ')) name.pop_back();
+  if (name.size() > kMaxNameLength) name.resize(kMaxNameLength);
+  trim_unicode_space(name);
+  if (name.empty()) return std::string(kFallbackNoteName);
+
+  std::string cleaned = to_utf8(name);
+  const std::string upper = to_upper_full(cleaned);
+  if (std::find(kReservedDeviceNames.begin(), kReservedDeviceNames.end(), upper) !=
+      kReservedDeviceNames.end()) {
+    cleaned = "_" + cleaned;
+  }
+  return cleaned;
+}
+
+Result<void> check_note_name(std::string_view name) {
+  if (name.empty() || name == "." || name == ".." ||
+      name.find_first_of(std::string_view("/\0", 2)) != std::string_view::npos) {
+    return Error{kInvalidNoteName};
+  }
+  return {};
+}
+
+bool same_ignoring_case(std::string_view a, std::string_view b) {
+  return to_lower_full(a) == to_lower_full(b);
+}
+
+}  // namespace quillsum

@@ -1,0 +1,35 @@
+#pragma once
+// Naming rules of note files: extension, stems, cleaning a wanted name, refusing unsafe names.
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "result.hpp"
+
+namespace quillsum {
+
+inline constexpr std::string_view kNoteExtension = "calc";
+inline constexpr std::string_view kFallbackNoteName = "Notiz";
+inline constexpr const char* kInvalidNoteName = "ungültiger Notizname";
+
+// folder / "{name}.calc", the name used exactly as given.
+std::filesystem::path note_path(const std::filesystem::path& folder, std::string_view name);
+
+// True when the file name's last extension is "calc" in any ASCII letter case.
+bool has_note_extension(const std::filesystem::path& path);
+
+// The file name without its last extension, when it is valid UTF-8.
+std::optional<std::string> note_stem(const std::filesystem::path& path);
+
+// Cleans a wanted name into a file name that is safe on every system.
+std::string sanitize_note_name(std::string_view wanted);
+
+// A name that came back from the page names one file in the folder and nothing else:
+// no slash, no NUL, not empty, "." or "..".
+Result<void> check_note_name(std::string_view name);
+
+// Compares the full Unicode lower-case mappings.
+bool same_ignoring_case(std::string_view a, std::string_view b);
+
+}  // namespace quillsum

@@ -1,0 +1,43 @@
+#include "commands/system_commands.hpp"
+
+#include "commands/file_io.hpp"
+#include "commands/utf8_text.hpp"
+
+namespace quillsum {
+
+namespace {
+
+constexpr std::string_view kHttpsPrefix = "https://";
+constexpr std::string_view kRefusedInUrl = "\"' &|<>^";
+
+}  // namespace
+
+bool is_safe_https_url(std::string_view url) {
+  return url.starts_with(kHttpsPrefix) && url.find_first_of(kRefusedInUrl) == std::string_view::npos;
+}
+
+Result<std::string> read_text(const std::filesystem::path& path) {
+  auto bytes = read_file_bytes(path);
+  if (!bytes) return bytes;
+  return decode_utf8_lossy(bytes.value());
+}
+
+Result<void> write_text(const std::filesystem::path& path, std::string_view text) {
+  return write_whole_file(path, text);
+}
+
+Result<void> open_folder(Platform& app, const std::filesystem::path& folder) {
+  if (auto created = create_folder(folder); !created) return created;
+  // A folder named like an option would be read as one; "./" keeps it the same folder.
+  const std::string argument = folder.string();
+  return app.start_program(kFileManager, {argument.starts_with('-') ? "./" + argument : argument});
+}
+
+Result<void> open_url(Platform& app, const std::string& url) {
+  if (!is_safe_https_url(url)) return Error{kInvalidAddress};
+  return app.start_program(kFileManager, {url});
+}
+
+void quit(Platform& app) { app.request_exit(0); }
+
+}  // namespace quillsum

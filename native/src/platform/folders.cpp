@@ -1,0 +1,31 @@
+#include "platform/folders.hpp"
+
+#include <glib.h>
+
+#include "commands/error_text.hpp"
+
+namespace quillsum {
+
+namespace {
+
+Result<std::filesystem::path> known_folder(const gchar* folder) {
+  if (folder == nullptr || *folder == '\0') return Error{kUnknownPath};
+  return std::filesystem::path(folder);
+}
+
+}  // namespace
+
+Result<std::filesystem::path> user_config_folder() { return known_folder(g_get_user_config_dir()); }
+
+Result<std::filesystem::path> user_data_folder() { return known_folder(g_get_user_data_dir()); }
+
+Result<std::filesystem::path> user_documents_folder() {
+  if (const gchar* documents = g_get_user_special_dir(G_USER_DIRECTORY_DOCUMENTS)) {
+    return known_folder(documents);
+  }
+  auto home = known_folder(g_get_home_dir());
+  if (!home) return home;
+  return home.value() / "Documents";
+}
+
+}  // namespace quillsum

@@ -1,0 +1,14 @@
+#pragma once
+// The user's known folders as GLib names them (XDG base and user directories).
+#include <filesystem>
+
+#include "result.hpp"
+
+namespace quillsum {
+
+Result<std::filesystem::path> user_config_folder();
+Result<std::filesystem::path> user_data_folder();
+// The XDG documents folder, else $HOME/Documents.
+Result<std::filesystem::path> user_documents_folder();
+
+}  // namespace quillsum

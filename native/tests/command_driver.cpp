@@ -1,0 +1,42 @@
+// The command seam: one JSON request per input line through the real dispatcher and the real
+// platform folders; one answer line per request.
+#include <cstdlib>
+#include <iostream>
+#include <optional>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "commands/dispatch.hpp"
+#include "commands/json_answers.hpp"
+#include "platform/system_platform.hpp"
+
+namespace {
+
+std::string answer_line(const std::optional<quillsum::Answer>& answer) {
+  if (!answer) return R"({"unhandled":true})";
+  return (answer->ok ? R"({"ok":)" : R"({"err":)") + answer->json + "}";
+}
+
+}  // namespace
+
+int main() {
+  std::optional<int> exit_code;
+  quillsum::SystemPlatform platform([&exit_code](int code) { exit_code = code; });
+
+  std::string line;
+  while (std::getline(std::cin, line)) {
+    const auto request = nlohmann::json::parse(line, nullptr, false);
+    if (!request.is_object() || !request.contains("cmd") || !request["cmd"].is_string()) {
+      std::cout << R"({"err":"bad request"})" << std::endl;
+      continue;
+    }
+    std::optional<quillsum::Answer> answer;
+    quillsum::dispatch_command({request["cmd"].get<std::string>(),
+                                request.value("args", nlohmann::json::object()), platform,
+                                [&answer](quillsum::Answer given) { answer = std::move(given); }});
+    std::cout << answer_line(answer) << std::endl;
+    if (exit_code) return *exit_code;
+  }
+  return 0;
+}
