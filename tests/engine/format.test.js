@@ -2,7 +2,7 @@ import { test, afterEach } from 'node:test';
 import assert from 'node:assert/strict';
 import { context } from '../../src/context.js';
 import { CE } from '../../src/engine/errors.js';
-import { settings, supNum, supPow, fmtU, isMoney, fmtNum, fmtQ } from '../../src/engine/format.js';
+import { settings, nf, supNum, supPow, fmtU, isMoney, fmtNum, fmtQ } from '../../src/engine/format.js';
 
 const u = (...entries) => new Map(entries);
 const q = (x, map = u(), pct = false) => ({ x, u: map, pct, fam: null });
@@ -135,4 +135,13 @@ test('money is one currency unit with power 1, except cents, Bitcoin and Ether',
   ];
   for (const [map, want] of cases) assert.equal(isMoney(map), want, [...map.keys()].join());
   assert.equal(isMoney(undefined), false);
+});
+
+test('formatters are made once per language and pair of fraction digits', () => {
+  const de = nf(0, 2);
+  assert.equal(nf(0, 2), de);
+  assert.notEqual(nf(2, 2), de);
+  context.lang = 'en';
+  assert.notEqual(nf(0, 2), de);
+  assert.equal(nf(0, 2).resolvedOptions().locale, 'en-US');
 });
