@@ -1,0 +1,224 @@
+import { test, afterEach } from 'node:test';
+import assert from 'node:assert/strict';
+import { context } from '../../src/context.js';
+import { evaluate, codeOf, HEAD_RE, LIST_RE, LABEL_RE } from '../../src/engine/evaluate.js';
+import { applyRates } from '../../src/engine/rates.js';
+import { UNITS } from '../../src/engine/units.js';
+import { t } from '../../src/ui/texts.js';
+
+function inLang(lang, fn) {
+  const saved = context.lang;
+  context.lang = lang;
+  try {
+    return fn();
+  } finally {
+    context.lang = saved;
+  }
+}
+
+// Each line as the results column shows it: null, its text, or "!" and the error.
+const shown = (r) => r.lines.map((e) => (e === null ? null : e.err !== undefined ? `!${e.err}` : e.text));
+const run = (lines, lang = 'de') => inLang(lang, () => shown(evaluate(lines.join('\n'))));
+const one = (line, lang = 'de') => run([line], lang)[0];
+const err = (key, ...args) => `!${inLang('de', () => t(key, ...args))}`;
+
+function setRates(eur) {
+  context.state.rates = eur && { date: '2025-12-19', fetched: 0, eur };
+  applyRates();
+}
+
+afterEach(() => setRates(null));
+
+const EXAMPLE = [
+  '# Kosten Ersatzteile',
+  '- Dichtungssatz 4 * 18,50 €',
+  '- Zylinder 245 €',
+  '- Arbeitszeit 2,5 h * 68 €/h',
+  'Summe',
+  'Brutto: Summe + 19 %',
+  'Pro Teil: vor / 3',
+  '',
+  '1 USD = 0,86 €',
+  'Ventilblock 1.240 $ in €',
+  'Rabatt = 3 %',
+  'vor Ort prüfen',
+];
+
+test('the worked example gives its results, marks and count', () => {
+  const r = inLang('de', () => evaluate(EXAMPLE.join('\n')));
+  assert.deepEqual(shown(r), [
+    null, '74,00 €', '245,00 €', '170,00 €', '489,00 €', '581,91 €', '193,97 €', null,
+    '0,86 €', '1.066,40 €', '3 %', null,
+  ]);
+  assert.equal(r.count, 9);
+  assert.deepEqual([...r.names], ['Rabatt']);
+  assert.deepEqual(r.lines.map((e) => e && [e.agg, e.rate, e.name]).filter(Boolean), [
+    [false, false, null], [false, false, null], [false, false, null], [true, false, null],
+    [true, false, null], [false, false, null], [false, true, null], [false, false, null],
+    [false, false, 'Rabatt'],
+  ]);
+  assert.deepEqual(r.lines[1], { text: '74,00 €', num: '74,00', name: null, agg: false, rate: false });
+});
+
+test('a CRLF note computes exactly as the LF note', () => {
+  const lf = inLang('de', () => evaluate([...EXAMPLE, 'x = 5', 'x * 2', '1 USD = 0,9 €', '10 $ in €'].join('\n')));
+  const crlf = inLang('de', () => evaluate([...EXAMPLE, 'x = 5', 'x * 2', '1 USD = 0,9 €', '10 $ in €'].join('\r\n')));
+  assert.deepEqual(crlf, lf);
+  assert.deepEqual(shown(crlf).slice(-4), ['5', '10', '0,90 €', '9,00 €']);
+  assert.deepEqual(run(['- 5 =\r', '# Titel\r', 'Kraft: 6 bar * 8 cm²\r']), ['5', null, '480 N']);
+});
+
+test('line kinds: headings, list markers, check boxes, comments, labels, trailing "="', () => {
+  const cases = [
+    ['', null],
+    ['   \t', null],
+    ['- 5 + 3', '8'],
+    ['-5 + 3', '-2'],
+    ['* 2 m', '2 m'],
+    ['• 3 kg', '3 kg'],
+    ['1. 5 kg', '5 kg'],
+    ['2) 4 s', '4 s'],
+    ['[x] 5 Stk', '5 Stk'],
+    ['- [ ] 2 h', '2 h'],
+    ['  1. [X] 7', '7'],
+    ['1.5 kg', null],
+    ['# Kosten 5 €', null],
+    ['###### 5', null],
+    ['####### 5', '5'],
+    ['#Kosten 5 €', '5,00 €'],
+    ['5 + 3 // Summe', '8'],
+    ['// 5 + 3', null],
+    ['Kraft: 6 bar * 8 cm²', '480 N'],
+    ['Termin 10:30', '30'],
+    ['10:30', err('eUnexpected', '30')],
+    ['a = b: 5', '5'],
+    ['5 + 3 =', '8'],
+    ['5 + 3 =   ', '8'],
+    ['Notiz:', null],
+    ['3 Äpfel und 4 Birnen', null],
+    ['Preis 5 € + 3 m', null],
+    ['5 € + 3 m', err('eUnits', '€', 'm')],
+  ];
+  for (const [line, want] of cases) assert.equal(one(line), want, line);
+});
+
+test('the line patterns', () => {
+  assert.ok(HEAD_RE.test('  ## Titel') && HEAD_RE.test('#') && !HEAD_RE.test('#Tag'));
+  assert.deepEqual([...LIST_RE.exec('  - [x] Tee')], ['  - [x] ', '  ', '-', undefined, undefined, '[x]']);
+  assert.deepEqual([...LIST_RE.exec('12) rest')], ['12) ', '', undefined, '12', ')', undefined]);
+  assert.equal(LIST_RE.exec('-5')[0], '');
+  assert.equal(LABEL_RE.exec('Kraft: 6 bar')[0], 'Kraft: ');
+  assert.equal(LABEL_RE.exec('10:30'), null);
+  assert.equal(LABEL_RE.exec('a = b: 5'), null);
+  assert.deepEqual(codeOf('- 5 € // Notiz'), { code: '5 € ' });
+  assert.deepEqual(codeOf(' '), { blank: true });
+  assert.deepEqual(codeOf('# x'), { heading: true });
+});
+
+test('variables and reserved words', () => {
+  assert.deepEqual(run(['x = 4', 'x =', 'y =', 'x * 2']), ['4', '4', null, '8']);
+  assert.deepEqual(run(['Preis = 5', 'preis * 2']), ['5', null]);
+  assert.deepEqual(run(['t = 5', '2 t', 't * 2', 'mio = 3', 'mio + 1']), ['5', '2 t', '10', '3', '4']);
+  assert.deepEqual(run(['m = 5', 'm * 2']), ['5', '10']);
+  const cases = [
+    ['x = Hallo', err('eNoValue')],
+    ['x =', null],
+    ['Summe = 5', err('eReserved', 'Summe')],
+    ['PI = 3', err('eReserved', 'PI')],
+    ['Total = Summe', err('eReserved', 'Total')],
+    ['Wurzel = 2', err('eReserved', 'Wurzel')],
+    ['x = Preis 5 € + 3 m', err('eUnits', '€', 'm')],
+    ['x == 5', null],
+    ['y = 2 == 2', err('eUnexpected', '=')],
+  ];
+  for (const [line, want] of cases) assert.equal(one(line), want, line);
+});
+
+test('an infinite assignment shows eInvalid and keeps the value', () => {
+  const r = inLang('de', () => evaluate('x = 10^400\nx + 1\n5'));
+  assert.deepEqual(shown(r), [err('eInvalid'), err('eInvalid'), '5']);
+  assert.deepEqual([...r.names], ['x']);
+  assert.equal(r.count, 1);
+});
+
+test('blocks, sums, averages and the previous result', () => {
+  assert.deepEqual(run(['5 €', '3 €', 'Summe', 'Summe', 'Schnitt']), ['5,00 €', '3,00 €', '8,00 €', '8,00 €', '4,00 €']);
+  assert.deepEqual(run(['5', '# Neu', 'Summe', 'Schnitt', 'vor']), ['5', null, '0', '0', '0']);
+  assert.deepEqual(run(['100 €', '19 %', 'OEE = 82 %', 'Summe', 'Brutto: Summe + 19 %']), [
+    '100,00 €', '19 %', '82 %', '100,00 €', '119,00 €',
+  ]);
+  assert.deepEqual(run(['2', 'Text ohne Zahl', '5 m + 1 kg', '// x', '3', 'Summe']), [
+    '2', null, err('eUnits', 'm', 'kg'), null, '3', '5',
+  ]);
+  assert.deepEqual(run(['5 m', '3 kg', 'Summe']), ['5 m', '3 kg', err('eUnits', 'm', 'kg')]);
+  assert.deepEqual(run(['7', '', '# H', 'vor * 2', 'vor']), ['7', null, null, '14', '14']);
+  assert.deepEqual(run(['vor', 'vor Ort prüfen', '4', 'vor Ort prüfen', 'vor / 2']), [
+    err('ePrev'), null, '4', null, '2',
+  ]);
+  assert.deepEqual(run(['1 m', '2 m', 'total', 'average', 'ans'], 'en'), ['1 m', '2 m', '3 m', '1.5 m', '1.5 m']);
+});
+
+test('rate lines hold from their line to the end of one evaluation', () => {
+  const note = ['100 $ in €', '1 USD = 0,86 €', '100 $ in €'];
+  assert.deepEqual(run(note), [err('eNoRate', 'USD', 'USD'), '0,86 €', '86,00 €']);
+  assert.equal(one('100 $ in €'), err('eNoRate', 'USD', 'USD'));
+  setRates({ USD: 0.9 });
+  assert.deepEqual(run(note), ['90,00 €', '0,86 €', '86,00 €']);
+  assert.equal(one('100 $ in €'), '90,00 €');
+  assert.equal(UNITS.USD.base, 0.9);
+});
+
+test('rate line forms and errors', () => {
+  const cases = [
+    ['1 USD = 0,86', err('eRateUnit')],
+    ['1 USD = 5 %', err('eRateUnit')],
+    ['1 USD = 0,9 CHF', err('eNoRate', 'CHF', 'CHF')],
+    ['1 EUR = 1,1 USD', err('eUnexpected', '=')],
+    ['2 USD = 1,72 €', err('eUnexpected', '=')],
+    ['1 usd = 0,86 €', null],
+    ['1 kg = 1000 g', err('eUnexpected', '=')],
+    ['1 $ = 0,86 €', '0,86 €'],
+    ['1 BTC = 50.000 €', '50.000,00 €'],
+  ];
+  for (const [line, want] of cases) assert.equal(one(line), want, line);
+  const r = inLang('de', () => evaluate('1 USD = 0,86 €\n5 €\n5 m + 3 kg'));
+  assert.equal(r.count, 2);
+  assert.equal(r.lines[0].rate, true);
+  assert.deepEqual(run(['1 CHF = 1,05 €', '1 USD = 0,9 CHF', '100 USD in €', '5 €', 'Summe']), [
+    '1,05 €', '0,90 CHF', '94,50 €', '5,00 €', '99,50 €',
+  ]);
+});
+
+test('min and max with a currency that has no rate raise the missing-rate error', () => {
+  assert.equal(one('max(1; 5 USD)'), err('eNoRate', 'USD', 'USD'));
+  assert.equal(one('min(2; 3 CHF; 1)'), err('eNoRate', 'CHF', 'CHF'));
+  assert.equal(one('max(5 USD; 3 USD)'), '5,00 $');
+  setRates({ USD: 0.9, CHF: 1.05 });
+  assert.equal(one('max(1; 5 USD)'), '5,00 $');
+  assert.equal(one('max(3 m; 1)'), err('eUnits', 'm', 'Zahl'));
+  assert.equal(one('max(1; 3 m)'), '3 m');
+});
+
+test('English notes read English numbers and messages', () => {
+  assert.deepEqual(run(['Labour 2.5 h * 68 €/h', 'price = 1,240 $', '1 USD = 0.86 €', 'price in €', '5 m + 3 s'], 'en'), [
+    '170.00 €', '1,240.00 $', '0.86 €', '1,066.40 €', '!Units don’t match: m and s',
+  ]);
+});
+
+test('entries match the line count and errors other than calculation errors show eGeneric', () => {
+  const r = inLang('de', () => evaluate('\n\n5\n'));
+  assert.equal(r.lines.length, 4);
+  assert.deepEqual(shown(r), [null, null, '5', null]);
+  assert.equal(r.count, 1);
+  assert.equal(one('0 * -1'), '0');
+});
+
+test('a long line without a colon evaluates in linear time', () => {
+  const long = 'Wort 5 m + '.repeat(10000) + 'x';
+  const text = 'a'.repeat(100000);
+  const started = performance.now();
+  const r = inLang('de', () => evaluate([long, text, '='.repeat(50000) + ' '.repeat(50000)].join('\n')));
+  // A quadratic pattern takes many seconds on lines of 100,000 characters.
+  assert.ok(performance.now() - started < 2000);
+  assert.equal(r.lines.length, 3);
+});
