@@ -215,6 +215,8 @@ const pick = (better) => (args) => {
   let best = args[0];
   for (const a of args.slice(1)) {
     const plain = isEmptyU(best.u);
+    // A currency without a rate has no value to compare; it must not silently lose.
+    if (plain) needRates(a.u);
     if (better(plain ? si(a) : linX(a, best.u), plain ? si(best) : best.x)) best = a;
   }
   return cloneQ(best);

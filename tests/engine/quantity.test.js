@@ -172,6 +172,8 @@ test('missing exchange rates are named in order of appearance', () => {
     ceWith('Kein Kurs für USD, CHF – Datei → Wechselkurse oder Zeile „1 USD = … €“'));
   assert.throws(() => addQ(q(1, '€'), q(1, 'CHF'), 1), (e) => e instanceof CE && e.key === 'eNoRate');
   assert.throws(() => mulQ(q(1, 'USD'), q(1, '€ h^-1'), false), (e) => e.key === 'eNoRate');
+  assert.throws(() => call('max', q(1), q(5, 'USD')), (e) => e.key === 'eNoRate');
+  near(call('max', q(5, 'USD'), q(3, 'USD')), 5, 'USD');
   near(convertTo(q(5, '€'), u('ct')), 500, 'ct');
   UNITS.USD.f = 0.9;
   near(convertTo(q(100, 'USD'), u('€')), 90, '€');
