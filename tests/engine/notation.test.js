@@ -1,0 +1,101 @@
+import { test, afterEach } from 'node:test';
+import assert from 'node:assert/strict';
+import { context } from '../../src/context.js';
+import { convertText, numInfo, emitNum } from '../../src/engine/notation.js';
+import { evaluate } from '../../src/engine/evaluate.js';
+import { applyRates } from '../../src/engine/rates.js';
+
+afterEach(() => {
+  context.lang = 'de';
+  context.state.rates = null;
+  applyRates();
+});
+
+function valuesIn(lang, text) {
+  context.lang = lang;
+  const r = evaluate(text).lines.map((e) => e && (e.err ?? e.num));
+  context.lang = 'de';
+  return r;
+}
+
+test('German to English', () => {
+  const cases = [
+    ['Arbeitszeit 2,5 h * 68 €/h', 'Arbeitszeit 2.5 h * 68 €/h'],
+    ['Ventilblock 1.240 €', 'Ventilblock 1,240 €'],
+    ['- Dichtungssatz 4 * 18,50 €', '- Dichtungssatz 4 * 18.50 €'],
+    ['1234,5 m', '1234.5 m'],
+    ['max(3;5)', 'max(3;5)'],
+    ['1,5e3 W', '1.5e3 W'],
+    ['Stand 20.12.2025: 1.240 €', 'Stand 20.12.2025: 1,240 €'],
+    ['2,5 h // 1,5 h Pause', '2.5 h // 1,5 h Pause'],
+    ['3,500', '3.500'],
+    ['1.234.567,89 €', '1,234,567.89 €'],
+    ['Version 1.5 kostet 5 €', 'Version 1.5 kostet 5 €'],
+    ['Seite 1.5', 'Seite 1.5'],
+    ['# Angebot 2,5', '# Angebot 2,5'],
+    ['Ventilblock 1.240 $ in €', 'Ventilblock 1.240 $ in €'],
+  ];
+  for (const [de, en] of cases) assert.equal(convertText(de, 'de', 'en'), en, de);
+});
+
+test('English to German', () => {
+  const cases = [
+    ['Labour 2.5 h * 68 €/h', 'Labour 2,5 h * 68 €/h'],
+    ['round(2.567, 2)', 'round(2,567; 2)'],
+    ['min(3,500)', 'min(3.500)'],
+    ['Price, net: 5 €', 'Price; net: 5 €'],
+    ['1. 2.5 kg', '1. 2,5 kg'],
+    ['CO2 1.5 t', 'CO2 1,5 t'],
+    ['2.5 m + 3 kg', '2,5 m + 3 kg'],
+    ['3,500', '3.500'],
+    ['1,2,3', '1;2;3'],
+    ['- [x] 1,240 € // 1,5', '- [x] 1.240 € // 1,5'],
+  ];
+  for (const [en, de] of cases) assert.equal(convertText(en, 'en', 'de'), de, en);
+});
+
+test('a leading decimal separator gets a leading zero and keeps its value', () => {
+  assert.equal(convertText('.5 + 1', 'en', 'de'), '0,5 + 1');
+  assert.equal(convertText(',5 + 1', 'de', 'en'), '0.5 + 1');
+  assert.equal(convertText('x = .25 * 4', 'en', 'de'), 'x = 0,25 * 4');
+  assert.deepEqual(valuesIn('de', convertText('.5 + 1\n2 * .75 m', 'en', 'de')), ['1,5', '1,5']);
+  assert.deepEqual(valuesIn('en', convertText(',5 + 1\n2 * ,75 m', 'de', 'en')), ['1.5', '1.5']);
+});
+
+test('a rate makes a line calculating and so rewritten', () => {
+  assert.equal(
+    convertText('1 USD = 0,86 €\nVentilblock 1.240 $ in €', 'de', 'en'),
+    '1 USD = 0.86 €\nVentilblock 1,240 $ in €',
+  );
+  context.state.rates = { date: '2025-12-19', fetched: 0, eur: { USD: 0.9 } };
+  applyRates();
+  assert.equal(convertText('Ventilblock 1.240 $ in €', 'de', 'en'), 'Ventilblock 1,240 $ in €');
+});
+
+test('a note without calculating lines comes back unchanged, CRLF included', () => {
+  const text = '# Einkauf\r\nBrot und Milch\r\n\r\nam 20.12.2025';
+  assert.equal(convertText(text, 'de', 'en'), text);
+  assert.equal(convertText('2,5 m\r\nText', 'de', 'en'), '2.5 m\r\nText');
+});
+
+test('the language is restored, also when the evaluation throws', () => {
+  context.lang = 'en';
+  convertText('2,5', 'de', 'en');
+  assert.equal(context.lang, 'en');
+  assert.throws(() => convertText(null, 'de', 'en'));
+  assert.equal(context.lang, 'en');
+});
+
+test('numInfo and emitNum', () => {
+  const cases = [
+    ['1.234,5 m', 'de', { len: 7, int: '1234', frac: '5', grouped: true }, '1,234.5'],
+    ['2,50', 'de', { len: 4, int: '2', frac: '50', grouped: false }, '2.50'],
+    ['1,234,567.8', 'en', { len: 11, int: '1234567', frac: '8', grouped: true }, '1.234.567,8'],
+    ['12e3', 'en', { len: 2, int: '12', frac: '', grouped: false }, '12'],
+  ];
+  for (const [s, lg, info, other] of cases) {
+    const n = numInfo(s, lg);
+    assert.deepEqual(n, info, s);
+    assert.equal(emitNum(n, lg === 'de' ? 'en' : 'de'), other, s);
+  }
+});

@@ -1,0 +1,50 @@
+import { test, afterEach } from 'node:test';
+import assert from 'node:assert/strict';
+import { context } from '../../src/context.js';
+import { applyRates, fmtDate } from '../../src/engine/rates.js';
+import { UNITS, FX } from '../../src/engine/units.js';
+
+afterEach(() => {
+  context.lang = 'de';
+  context.state.rates = null;
+  applyRates();
+});
+
+test('stored rates become factor and loaded factor; missing and non-positive ones none', () => {
+  context.state.rates = { date: '2025-12-19', fetched: 1, eur: { GBP: 1.25, USD: 0.9, CHF: 0, JPY: -1, XYZ: 3, BTC: 50000 } };
+  applyRates();
+  assert.deepEqual([UNITS.GBP.f, UNITS.GBP.base, UNITS.USD.f, UNITS.BTC.f], [1.25, 1.25, 0.9, 50000]);
+  for (const sym of ['CHF', 'JPY', 'ETH']) assert.ok(Number.isNaN(UNITS[sym].f) && Number.isNaN(UNITS[sym].base), sym);
+  assert.equal(UNITS['€'].f, 1);
+});
+
+test('no stored rates, or a record without its map, leave every currency without rate', () => {
+  for (const rates of [null, { date: '2025-12-19' }, { eur: null }]) {
+    context.state.rates = { eur: { USD: 2 } };
+    applyRates();
+    context.state.rates = rates;
+    applyRates();
+    assert.ok(FX.every((sym) => Number.isNaN(UNITS[sym].f)), JSON.stringify(rates));
+  }
+});
+
+test('prototype names in the stored map are no rates', () => {
+  context.state.rates = { eur: JSON.parse('{"__proto__": {"USD": 2}}') };
+  applyRates();
+  assert.ok(Number.isNaN(UNITS.USD.f));
+});
+
+test('fmtDate writes the short date of the language', () => {
+  const cases = [
+    ['de', '2025-12-19', '19.12.2025'],
+    ['en', '2025-12-19', '19/12/2025'],
+    ['de', '2025-01-05T23:30:00', '05.01.2025'],
+    ['de', '', ''],
+    ['de', undefined, ''],
+    ['de', 'kein Datum', 'kein Datum'],
+  ];
+  for (const [lang, s, want] of cases) {
+    context.lang = lang;
+    assert.equal(fmtDate(s), want, `${lang} ${s}`);
+  }
+});
