@@ -1,0 +1,262 @@
+#include "commands/note_files.hpp"
+
+#include <algorithm>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include "test_support.hpp"
+
+namespace quillsum {
+namespace {
+
+using testing::entries_of;
+using testing::read_bytes;
+using testing::write_bytes;
+
+class NoteFilesTest : public testing::TempFolderTest {
+ protected:
+  void SetUp() override {
+    TempFolderTest::SetUp();
+    notes = root / "notes";
+    std::filesystem::create_directory(notes);
+  }
+
+  void set_mtime(const std::filesystem::path& path, time_t seconds, long nanoseconds) {
+    const timespec times[2] = {{seconds, nanoseconds}, {seconds, nanoseconds}};
+    ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+  }
+
+  std::filesystem::path notes;
+};
+
+std::vector<std::string> names_of(const std::vector<NoteFileMeta>& metas) {
+  std::vector<std::string> names;
+  for (const auto& meta : metas) names.push_back(meta.name);
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+TEST_F(NoteFilesTest, NoteFilesArePlainFilesWithTheCalcExtension) {
+  write_bytes(notes / "A.CALC", "a");
+  write_bytes(notes / "b.Calc", "b");
+  write_bytes(notes / "x.calc.bak", "");
+  write_bytes(notes / ".x.calc.tmp", "");
+  write_bytes(notes / ".calc", "");
+  write_bytes(notes / "\xFF.calc", "");  // name that is no UTF-8
+  std::filesystem::create_directory(notes / "Y.calc");
+  std::filesystem::create_directory(notes / ".papierkorb");
+  std::filesystem::create_symlink(notes / "A.CALC", notes / "link.calc");
+  std::filesystem::create_symlink(notes / "gone", notes / "dangling.calc");
+
+  EXPECT_TRUE(is_note_file(notes / "A.CALC"));
+  EXPECT_FALSE(is_note_file(notes / "Y.calc"));
+  EXPECT_FALSE(is_note_file(notes / "dangling.calc"));
+  const auto metas = list_meta(notes);
+  ASSERT_TRUE(metas) << metas.error();
+  EXPECT_EQ(names_of(metas.value()), (std::vector<std::string>{"A", "b", "link"}));
+}
+
+TEST_F(NoteFilesTest, ModifiedIsWholeMillisecondsSince1970OrZero) {
+  const auto path = notes / "a.calc";
+  write_bytes(path, "");
+  set_mtime(path, 1700000000, 123999999);
+  EXPECT_EQ(modified_ms(path), 1700000000123u);
+  set_mtime(path, 0, 0);
+  EXPECT_EQ(modified_ms(path), 0u);
+  set_mtime(path, -86400, 5000000);
+  EXPECT_EQ(modified_ms(path), 0u);
+  EXPECT_EQ(modified_ms(notes / "missing.calc"), 0u);
+}
+
+TEST_F(NoteFilesTest, ListNotesCreatesAMissingFolderAndListMetaRefusesIt) {
+  const auto missing = notes / "sub" / "deeper";
+  const auto metas = list_meta(missing);
+  ASSERT_FALSE(metas);
+  EXPECT_EQ(metas.error(), "No such file or directory (os error 2)");
+  EXPECT_FALSE(std::filesystem::exists(missing));
+
+  const auto listed = list_notes(missing);
+  ASSERT_TRUE(listed) << listed.error();
+  EXPECT_TRUE(listed.value().empty());
+  EXPECT_TRUE(std::filesystem::is_directory(missing));
+}
+
+TEST_F(NoteFilesTest, ListingFailsWhenTheFolderIsAFile) {
+  write_bytes(root / "plain", "");
+  const auto listed = list_notes(root / "plain");
+  ASSERT_FALSE(listed);
+  EXPECT_EQ(listed.error(), "Not a directory (os error 20)");
+  EXPECT_EQ(list_meta(root / "plain").error(), "Not a directory (os error 20)");
+}
+
+TEST_F(NoteFilesTest, ContentThatIsNoUtf8IsLeftOutOfListNotesOnly) {
+  write_bytes(notes / "good.calc", "\xEF\xBB\xBFok\r\n");
+  write_bytes(notes / "bad.calc", "a\xFF");
+  const auto listed = list_notes(notes);
+  ASSERT_TRUE(listed);
+  ASSERT_EQ(listed.value().size(), 1u);
+  EXPECT_EQ(listed.value()[0].name, "good");
+  EXPECT_EQ(listed.value()[0].text, "\xEF\xBB\xBFok\r\n");  // byte-order mark kept
+  EXPECT_EQ(names_of(list_meta(notes).value()), (std::vector<std::string>{"bad", "good"}));
+
+  const auto bad = read_note(notes, "bad");
+  ASSERT_FALSE(bad);
+  EXPECT_EQ(bad.error(), "stream did not contain valid UTF-8");
+}
+
+TEST_F(NoteFilesTest, ReadNoteAnswersTheNameAsAsked) {
+  write_bytes(notes / "Einkauf.calc", "Milch 2 €");
+  set_mtime(notes / "Einkauf.calc", 1700000000, 0);
+  const auto note = read_note(notes, "Einkauf");
+  ASSERT_TRUE(note);
+  EXPECT_EQ(note.value().name, "Einkauf");
+  EXPECT_EQ(note.value().text, "Milch 2 €");
+  EXPECT_EQ(note.value().modified, 1700000000000u);
+  EXPECT_EQ(read_note(notes, "nichts").error(), "No such file or directory (os error 2)");
+}
+
+TEST_F(NoteFilesTest, NamesFromThePageNeverLeaveTheFolder) {
+  write_bytes(root / "outside.calc", "secret");
+  write_bytes(notes / "Keep.calc", "keep");
+  const std::string names[] = {"../outside", "", ".", "..", "a/b", std::string("x\0y", 3)};
+  for (const std::string& name : names) {
+    EXPECT_EQ(read_note(notes, name).error(), "ungültiger Notizname");
+    EXPECT_EQ(delete_note(notes, name, 0).error(), "ungültiger Notizname");
+    const auto written = write_note_file(notes / "new", "Neu", name, "t");
+    EXPECT_EQ(written.error(), "ungültiger Notizname");
+  }
+  EXPECT_EQ(read_bytes(root / "outside.calc"), "secret");
+  EXPECT_EQ(entries_of(notes), (std::vector<std::string>{"Keep.calc"}));
+  EXPECT_FALSE(std::filesystem::exists(notes / "new"));
+}
+
+TEST_F(NoteFilesTest, UniqueNameCountsFromTheBaseAndEveryEntryBlocks) {
+  EXPECT_EQ(unique_note_name(notes, "X"), "X");
+  write_bytes(notes / "X.calc", "");
+  write_bytes(notes / "X (2).calc", "");
+  EXPECT_EQ(unique_note_name(notes, "X"), "X (3)");
+  std::filesystem::create_directory(notes / "Y.calc");
+  EXPECT_EQ(unique_note_name(notes, "Y"), "Y (2)");
+}
+
+TEST_F(NoteFilesTest, FirstSaveWritesACleanUniqueName) {
+  write_bytes(notes / "X.calc", "1");
+  write_bytes(notes / "X (2).calc", "2");
+  const auto written = write_note_file(notes, "X", std::nullopt, "drei");
+  ASSERT_TRUE(written) << written.error();
+  EXPECT_EQ(written.value().name, "X (3)");
+  EXPECT_EQ(written.value().modified, modified_ms(notes / "X (3).calc"));
+  EXPECT_EQ(read_bytes(notes / "X (3).calc"), "drei");
+
+  const auto cleaned = write_note_file(notes / "created", "Einkauf. .", std::nullopt, "");
+  ASSERT_TRUE(cleaned) << cleaned.error();
+  EXPECT_EQ(cleaned.value().name, "Einkauf");
+  EXPECT_EQ(entries_of(notes / "created"), (std::vector<std::string>{"Einkauf.calc"}));
+}
+
+TEST_F(NoteFilesTest, OwnFileBlocksItsNameUntilTheOtherNoteMoves) {
+  write_bytes(notes / "X.calc", "other");
+  write_bytes(notes / "X (2).calc", "mine");
+  auto written = write_note_file(notes, "X", "X (2)", "mine 2");
+  ASSERT_TRUE(written);
+  EXPECT_EQ(written.value().name, "X (3)");
+  EXPECT_EQ(entries_of(notes), (std::vector<std::string>{"X (3).calc", "X.calc"}));
+
+  written = write_note_file(notes, "X", "X (3)", "mine 3");
+  ASSERT_TRUE(written);
+  EXPECT_EQ(written.value().name, "X (2)");
+  EXPECT_EQ(entries_of(notes), (std::vector<std::string>{"X (2).calc", "X.calc"}));
+  EXPECT_EQ(read_bytes(notes / "X (2).calc"), "mine 3");
+}
+
+TEST_F(NoteFilesTest, CaseOnlyChangeKeepsTheOldName) {
+  write_bytes(notes / "Einkauf.calc", "alt");
+  const auto written = write_note_file(notes, "EINKAUF", "Einkauf", "neu");
+  ASSERT_TRUE(written);
+  EXPECT_EQ(written.value().name, "Einkauf");
+  EXPECT_EQ(entries_of(notes), (std::vector<std::string>{"Einkauf.calc"}));
+  EXPECT_EQ(read_bytes(notes / "Einkauf.calc"), "neu");
+}
+
+TEST_F(NoteFilesTest, RenameWritesTheNewFileAndIgnoresAVanishedOldOne) {
+  write_bytes(notes / "Alt.calc", "text");
+  auto written = write_note_file(notes, "Neu", "Alt", "text 2");
+  ASSERT_TRUE(written);
+  EXPECT_EQ(written.value().name, "Neu");
+  EXPECT_EQ(entries_of(notes), (std::vector<std::string>{"Neu.calc"}));
+
+  written = write_note_file(notes, "Anders", "Verschwunden", "x");
+  ASSERT_TRUE(written) << written.error();
+  EXPECT_EQ(entries_of(notes), (std::vector<std::string>{"Anders.calc", "Neu.calc"}));
+}
+
+TEST_F(NoteFilesTest, WriteAtomicLeavesNoTemporaryFile) {
+  const auto target = notes / "a.calc";
+  write_bytes(target, "a much longer old text");
+  ASSERT_TRUE(write_atomic(target, "new"));
+  EXPECT_EQ(read_bytes(target), "new");
+  EXPECT_EQ(entries_of(notes), (std::vector<std::string>{"a.calc"}));
+}
+
+TEST_F(NoteFilesTest, FailedRenameRemovesTheTemporaryFileAndKeepsTheTarget) {
+  const auto target = notes / "Busy.calc";
+  std::filesystem::create_directory(target);
+  write_bytes(target / "inside", "kept");
+  const auto written = write_atomic(target, "text");
+  ASSERT_FALSE(written);
+  EXPECT_EQ(written.error(), "Is a directory (os error 21)");
+  EXPECT_EQ(entries_of(notes), (std::vector<std::string>{"Busy.calc"}));
+  EXPECT_EQ(read_bytes(target / "inside"), "kept");
+}
+
+TEST_F(NoteFilesTest, FailedTemporaryWriteLeavesTheNoteUntouched) {
+  write_bytes(notes / "a.calc", "old");
+  std::filesystem::create_directory(notes / ".a.calc.tmp");
+  const auto written = write_note_file(notes, "b", "a", "new");
+  ASSERT_TRUE(written);  // a different name has its own temporary file
+  std::filesystem::create_directory(notes / ".b.calc.tmp");
+  const auto failed = write_note_file(notes, "b", "b", "newer");
+  ASSERT_FALSE(failed);
+  EXPECT_EQ(failed.error(), "Is a directory (os error 21)");
+  EXPECT_EQ(read_bytes(notes / "b.calc"), "new");
+}
+
+TEST_F(NoteFilesTest, WriteFailsWhenTheFolderCannotBeCreated) {
+  write_bytes(root / "plain", "");
+  const auto written = write_note_file(root / "plain" / "notes", "a", std::nullopt, "t");
+  ASSERT_FALSE(written);
+  EXPECT_EQ(written.error(), "Not a directory (os error 20)");
+}
+
+TEST_F(NoteFilesTest, DeleteMovesIntoTheTrashNamedWithSeconds) {
+  write_bytes(notes / "Einkauf.calc", "first");
+  ASSERT_TRUE(delete_note(notes, "Einkauf", 1700000000999));
+  write_bytes(notes / "Einkauf.calc", "second");
+  ASSERT_TRUE(delete_note(notes, "Einkauf", 1700000000001));
+  EXPECT_EQ(entries_of(notes), (std::vector<std::string>{".papierkorb"}));
+  EXPECT_EQ(entries_of(notes / ".papierkorb"),
+            (std::vector<std::string>{"Einkauf [1700000000].calc"}));
+  EXPECT_EQ(read_bytes(notes / ".papierkorb" / "Einkauf [1700000000].calc"), "second");
+
+  write_bytes(notes / "Alt.calc", "");
+  ASSERT_TRUE(delete_note(notes, "Alt", -5));
+  EXPECT_TRUE(std::filesystem::exists(notes / ".papierkorb" / "Alt [0].calc"));
+}
+
+TEST_F(NoteFilesTest, DeleteOfAMissingNoteDoesNothing) {
+  ASSERT_TRUE(delete_note(notes, "Nichts", 1700000000000));
+  EXPECT_TRUE(entries_of(notes).empty());
+}
+
+TEST_F(NoteFilesTest, DeleteKeepsTheNoteWhenTheTrashCannotBeMade) {
+  write_bytes(notes / "a.calc", "t");
+  write_bytes(notes / ".papierkorb", "a file in the way");
+  const auto deleted = delete_note(notes, "a", 1700000000000);
+  ASSERT_FALSE(deleted);
+  EXPECT_EQ(deleted.error(), "Not a directory (os error 20)");
+  EXPECT_EQ(read_bytes(notes / "a.calc"), "t");
+}
+
+}  // namespace
+}  // namespace quillsum

@@ -1,0 +1,87 @@
+#pragma once
+// Shared by the suites: a fresh temporary folder per test, small file helpers, and a Platform
+// whose folders, clock and started programs the test controls.
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "platform/platform.hpp"
+
+namespace quillsum::testing {
+
+namespace fs = std::filesystem;
+
+inline void write_bytes(const fs::path& path, const std::string& bytes) {
+  std::ofstream(path, std::ios::binary) << bytes;
+}
+
+inline std::string read_bytes(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+inline std::vector<std::string> entries_of(const fs::path& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// A fresh folder under the system's temporary folder, removed after the test.
+class TempFolderTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string pattern = (fs::temp_directory_path() / "quillsum-test-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    root = pattern;
+  }
+  void TearDown() override {
+    std::error_code ignored;
+    fs::permissions(root, fs::perms::owner_all, fs::perm_options::add, ignored);
+    fs::remove_all(root, ignored);
+  }
+
+  fs::path root;
+};
+
+struct StartedProgram {
+  std::string program;
+  std::vector<std::string> args;
+};
+
+// Folders under a test's own root; a folder set to std::nullopt fails its lookup.
+class TestPlatform : public Platform {
+ public:
+  explicit TestPlatform(const fs::path& home)
+      : roaming(home / "roaming"), local(home / "local"), docs(home / "Documents") {}
+
+  Result<fs::path> roaming_app_data() const override { return folder(roaming); }
+  Result<fs::path> local_app_data() const override { return folder(local); }
+  Result<fs::path> documents() const override { return folder(docs); }
+  Result<void> start_program(const std::string& program,
+                             const std::vector<std::string>& args) override {
+    started.push_back({program, args});
+    return {};
+  }
+  void request_exit(int code) override { exit_code = code; }
+  std::int64_t now_ms() const override { return clock_ms; }
+
+  std::optional<fs::path> roaming, local, docs;
+  std::vector<StartedProgram> started;
+  std::optional<int> exit_code;
+  std::int64_t clock_ms = 1700000000123;
+
+ private:
+  static Result<fs::path> folder(const std::optional<fs::path>& path) {
+    if (!path) return Error{"unknown path"};
+    return *path;
+  }
+};
+
+}  // namespace quillsum::testing
