@@ -1,0 +1,51 @@
+// Entry point: assembles the shell around the web view and gives the main thread to its loop.
+#include <cstdio>
+#include <cstdlib>
+#include <optional>
+#include <string_view>
+
+#include "app/app_config.hpp"
+#include "app/close_guard.hpp"
+#include "app/config_thread.hpp"
+#include "app/legacy_migration.hpp"
+#include "app/page_files.hpp"
+#include "commands/dispatch.hpp"
+#include "platform/gtk_shell.hpp"
+#include "platform/system_platform.hpp"
+
+namespace {
+
+#ifdef QUILLSUM_AUTOMATION
+constexpr bool automation_build = true;
+#else
+constexpr bool automation_build = false;
+#endif
+
+[[noreturn]] void fail_fast(std::string_view message) {
+  std::fprintf(stderr, "%.*s\n", static_cast<int>(message.size()), message.data());
+  std::fflush(stderr);
+  std::abort();
+}
+
+}  // namespace
+
+int main() {
+  using namespace quillsum;
+  SystemPlatform app(end_shell_loop);
+
+  ShellBuilder builder(app);
+  builder.register_dialogs(automation_build ? DialogAnswers::test_queue : DialogAnswers::native);
+  builder.setup(migrate_legacy_data)
+      .on_window_event(guard_close_request)
+      .invoke_handler(dispatch_command);
+  if (automation_build) builder.allow_automation();
+
+  std::optional<AppConfig> config;
+  const auto started = run_on_config_thread(
+      [&config] { config.emplace(build_app_context(PageFiles(embedded_page))); });
+  if (!started) fail_fast(started.error());
+
+  auto shell = builder.build(std::move(*config));
+  if (!shell) fail_fast("Quillsum konnte nicht gestartet werden: " + shell.error());
+  shell.value()->run();
+}

@@ -1,0 +1,87 @@
+// The command bridge: one script message with reply per page request. Commands go to the
+// command handler; the shell's own operations pass the permission check first.
+#include <memory>
+
+#include "platform/gtk_shell_script.hpp"
+#include "platform/gtk_shell_state.hpp"
+
+namespace quillsum {
+namespace {
+
+using nlohmann::json;
+
+void run_command(ShellState& state, const std::string& name, json args,
+                 const std::shared_ptr<BridgeReply>& reply) {
+  const bool handled = state.command(CommandRequest{
+      .name = name,
+      .args = std::move(args),
+      .app = state.app,
+      .respond = [reply](Answer answer) { reply->answer(answer.ok, answer.json); },
+  });
+  if (!handled) reply->fail("Command " + name + " not found");
+}
+
+void run_operation(ShellState& state, const std::string& operation, const json& args,
+                   const std::string& page, const std::shared_ptr<BridgeReply>& reply) {
+  if (!operation_permitted(state.config, operation, state.config.window.label, page)) {
+    return reply->fail(operation + " not allowed");
+  }
+  if (operation == "event.listen") return reply->succeed("null");
+  if (operation.starts_with("dialog.") && state.dialogs_registered) {
+    return run_dialog(state, operation, args, reply);
+  }
+  reply->fail(operation + " not allowed");
+}
+
+void on_message(WebKitUserContentManager*, JSCValue* value, WebKitScriptMessageReply* raw,
+                gpointer data) {
+  auto& state = *static_cast<ShellState*>(data);
+  auto reply = std::make_shared<BridgeReply>(raw, jsc_value_get_context(value));
+  const char* address = state.view ? webkit_web_view_get_uri(state.view) : nullptr;
+  const std::string page = address ? address : "";
+  if (!is_own_page(state.config, page)) return reply->fail("request refused: not the program's page");
+
+  char* text = jsc_value_is_string(value) ? jsc_value_to_string(value) : nullptr;
+  const json request = text ? json::parse(text, nullptr, false) : json();
+  g_free(text);
+  if (!request.is_object()) return reply->fail("malformed request");
+  const json args = request.value("args", json::object());
+  if (!args.is_object()) return reply->fail("malformed request");
+
+  if (const auto command = request.find("command");
+      command != request.end() && command->is_string()) {
+    return run_command(state, command->get<std::string>(), args, reply);
+  }
+  if (const auto operation = request.find("operation");
+      operation != request.end() && operation->is_string()) {
+    return run_operation(state, operation->get<std::string>(), args, page, reply);
+  }
+  reply->fail("malformed request");
+}
+
+}  // namespace
+
+void BridgeReply::answer(bool ok, std::string_view json_text) {
+  const std::string envelope =
+      std::string(ok ? "[true," : "[false,") + std::string(json_text) + "]";
+  auto value = adopt(jsc_value_new_string(context_.get(), envelope.c_str()));
+  webkit_script_message_reply_return_value(reply_, value.get());
+}
+
+void BridgeReply::fail(std::string_view text) {
+  answer(false, json(std::string(text)).dump());
+}
+
+void connect_bridge(ShellState& state, WebKitUserContentManager* manager) {
+  g_signal_connect(manager, "script-message-with-reply-received::quillsum",
+                   G_CALLBACK(on_message), &state);
+  webkit_user_content_manager_register_script_message_handler_with_reply(
+      manager, bridge_handler_name, nullptr);
+  WebKitUserScript* script =
+      webkit_user_script_new(shell_script, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                             WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
+  webkit_user_content_manager_add_script(manager, script);
+  webkit_user_script_unref(script);
+}
+
+}  // namespace quillsum

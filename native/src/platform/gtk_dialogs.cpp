@@ -1,0 +1,168 @@
+// The dialog service: question or message, open file or folder, save. The automation build
+// answers from the page's window.__testDialogs queue instead and notes each request in
+// window.__testDialogsAsked.
+#include <filesystem>
+#include <memory>
+
+#include "platform/gtk_shell_state.hpp"
+
+namespace quillsum {
+namespace {
+
+using nlohmann::json;
+
+std::string text_of(const json& args, const char* key) {
+  const auto found = args.find(key);
+  return found != args.end() && found->is_string() ? found->get<std::string>() : std::string();
+}
+
+bool flag_of(const json& args, const char* key) {
+  const auto found = args.find(key);
+  return found != args.end() && found->is_boolean() && found->get<bool>();
+}
+
+GtkMessageType message_type(const std::string& kind) {
+  if (kind == "warning") return GTK_MESSAGE_WARNING;
+  if (kind == "error") return GTK_MESSAGE_ERROR;
+  return GTK_MESSAGE_INFO;
+}
+
+struct PendingDialog {
+  std::shared_ptr<BridgeReply> reply;
+  bool multiple = false;
+};
+
+void message_answered(GtkDialog* dialog, gint response, gpointer data) {
+  std::unique_ptr<PendingDialog> pending(static_cast<PendingDialog*>(data));
+  pending->reply->succeed(response == GTK_RESPONSE_YES || response == GTK_RESPONSE_OK ? "true"
+                                                                                       : "false");
+  gtk_widget_destroy(GTK_WIDGET(dialog));
+}
+
+void show_message(ShellState& state, const json& args, std::shared_ptr<BridgeReply> reply) {
+  const bool yes_no = text_of(args, "buttons") == "YesNo";
+  GtkWidget* dialog = gtk_message_dialog_new(
+      GTK_WINDOW(state.window),
+      static_cast<GtkDialogFlags>(GTK_DIALOG_MODAL | GTK_DIALOG_DESTROY_WITH_PARENT),
+      message_type(text_of(args, "kind")), yes_no ? GTK_BUTTONS_YES_NO : GTK_BUTTONS_OK, "%s",
+      text_of(args, "message").c_str());
+  gtk_window_set_title(GTK_WINDOW(dialog), text_of(args, "title").c_str());
+  g_signal_connect(dialog, "response", G_CALLBACK(message_answered),
+                   new PendingDialog{std::move(reply)});
+  gtk_widget_show(dialog);
+}
+
+void add_filters(GtkFileChooser* chooser, const json& args) {
+  const auto filters = args.find("filters");
+  if (filters == args.end() || !filters->is_array()) return;
+  for (const auto& entry : *filters) {
+    if (!entry.is_object()) continue;
+    GtkFileFilter* filter = gtk_file_filter_new();
+    gtk_file_filter_set_name(filter, text_of(entry, "name").c_str());
+    if (const auto extensions = entry.find("extensions");
+        extensions != entry.end() && extensions->is_array()) {
+      for (const auto& extension : *extensions) {
+        if (extension.is_string()) {
+          gtk_file_filter_add_pattern(filter, ("*." + extension.get<std::string>()).c_str());
+        }
+      }
+    }
+    gtk_file_chooser_add_filter(chooser, filter);  // takes the floating reference
+  }
+}
+
+void chooser_answered(GtkNativeDialog* dialog, gint response, gpointer data) {
+  std::unique_ptr<PendingDialog> pending(static_cast<PendingDialog*>(data));
+  json answer = nullptr;
+  if (response == GTK_RESPONSE_ACCEPT) {
+    GSList* files = gtk_file_chooser_get_filenames(GTK_FILE_CHOOSER(dialog));
+    json paths = json::array();
+    for (GSList* file = files; file; file = file->next) paths.push_back(static_cast<char*>(file->data));
+    g_slist_free_full(files, g_free);
+    if (pending->multiple) {
+      answer = std::move(paths);
+    } else if (!paths.empty()) {
+      answer = paths.front();
+    }
+  }
+  pending->reply->succeed(answer.dump());
+  g_object_unref(dialog);
+}
+
+void show_chooser(ShellState& state, bool save, const json& args,
+                  std::shared_ptr<BridgeReply> reply) {
+  const bool directory = !save && flag_of(args, "directory");
+  const GtkFileChooserAction action = save        ? GTK_FILE_CHOOSER_ACTION_SAVE
+                                      : directory ? GTK_FILE_CHOOSER_ACTION_SELECT_FOLDER
+                                                  : GTK_FILE_CHOOSER_ACTION_OPEN;
+  GtkFileChooserNative* dialog = gtk_file_chooser_native_new(
+      text_of(args, "title").c_str(), GTK_WINDOW(state.window), action, nullptr, nullptr);
+  auto* chooser = GTK_FILE_CHOOSER(dialog);
+  const bool multiple = !save && flag_of(args, "multiple");
+  gtk_file_chooser_set_select_multiple(chooser, multiple);
+  gtk_file_chooser_set_do_overwrite_confirmation(chooser, save);
+  add_filters(chooser, args);
+
+  const std::filesystem::path start = text_of(args, "defaultPath");
+  std::error_code error;
+  if (!start.empty() && std::filesystem::is_directory(start, error)) {
+    gtk_file_chooser_set_current_folder(chooser, start.c_str());
+  } else if (save && !start.empty()) {
+    if (start.has_parent_path()) gtk_file_chooser_set_current_folder(chooser, start.parent_path().c_str());
+    gtk_file_chooser_set_current_name(chooser, start.filename().c_str());
+  } else if (!start.empty()) {
+    gtk_file_chooser_set_filename(chooser, start.c_str());
+  }
+
+  auto* pending = new PendingDialog{std::move(reply), multiple};
+  g_signal_connect(dialog, "response", G_CALLBACK(chooser_answered), pending);
+  gtk_native_dialog_show(GTK_NATIVE_DIALOG(dialog));
+}
+
+constexpr const char* queue_body = R"js(
+  (window.__testDialogsAsked ??= []).push({ operation, args: JSON.parse(args) });
+  const queue = window.__testDialogs;
+  return JSON.stringify(Array.isArray(queue) && queue.length ? queue.shift() : null);
+)js";
+
+void queue_answered(GObject* view, GAsyncResult* result, gpointer data) {
+  std::unique_ptr<PendingDialog> pending(static_cast<PendingDialog*>(data));
+  GError* error = nullptr;
+  JSCValue* value =
+      webkit_web_view_call_async_javascript_function_finish(WEBKIT_WEB_VIEW(view), result, &error);
+  if (!value) {
+    pending->reply->fail(error ? error->message : "no dialog answer");
+    if (error) g_error_free(error);
+    return;
+  }
+  char* answer = jsc_value_to_string(value);
+  pending->reply->succeed(answer);
+  g_free(answer);
+  g_object_unref(value);
+}
+
+void answer_from_queue(ShellState& state, std::string_view operation, const json& args,
+                       std::shared_ptr<BridgeReply> reply) {
+  GVariantDict arguments;
+  g_variant_dict_init(&arguments, nullptr);
+  g_variant_dict_insert(&arguments, "operation", "s", std::string(operation).c_str());
+  g_variant_dict_insert(&arguments, "args", "s", args.dump().c_str());
+  webkit_web_view_call_async_javascript_function(
+      state.view, queue_body, -1, g_variant_dict_end(&arguments), nullptr, nullptr, nullptr,
+      queue_answered, new PendingDialog{std::move(reply)});
+}
+
+}  // namespace
+
+void run_dialog(ShellState& state, std::string_view operation, const json& args,
+                std::shared_ptr<BridgeReply> reply) {
+  if (state.dialogs == DialogAnswers::test_queue) {
+    return answer_from_queue(state, operation, args, std::move(reply));
+  }
+  if (operation == "dialog.message") return show_message(state, args, std::move(reply));
+  if (operation == "dialog.open") return show_chooser(state, false, args, std::move(reply));
+  if (operation == "dialog.save") return show_chooser(state, true, args, std::move(reply));
+  reply->fail(std::string(operation) + " not allowed");
+}
+
+}  // namespace quillsum

@@ -1,0 +1,52 @@
+#pragma once
+// The shell's script object, injected at document start: window.__QUILLSUM__ with the command
+// bridge (invoke), page events (event.listen) and the dialog service (dialog.*).
+namespace quillsum {
+
+inline constexpr const char* bridge_handler_name = "quillsum";
+
+inline constexpr const char* shell_script = R"js((() => {
+  const handler = window.webkit.messageHandlers.quillsum;
+  const post = (message) =>
+    handler.postMessage(JSON.stringify(message)).then((reply) => {
+      const [ok, value] = JSON.parse(reply);
+      if (ok) return value;
+      throw value;
+    });
+  const listeners = new Map();
+  const emit = (event, payload) => {
+    for (const listener of [...(listeners.get(event) ?? [])]) {
+      try {
+        listener({ event, payload });
+      } catch (error) {
+        console.error(error);
+      }
+    }
+  };
+  const listen = async (event, listener) => {
+    await post({ operation: 'event.listen', args: { event } });
+    if (!listeners.has(event)) listeners.set(event, []);
+    listeners.get(event).push(listener);
+    return () => {
+      const list = listeners.get(event);
+      const at = list.indexOf(listener);
+      if (at >= 0) list.splice(at, 1);
+    };
+  };
+  const dialog = (operation) => (args = {}) => post({ operation, args });
+  Object.defineProperty(window, '__QUILLSUM_EMIT__', { value: emit });
+  Object.defineProperty(window, '__QUILLSUM__', {
+    value: {
+      invoke: (command, args = {}) => post({ command, args }),
+      event: { listen },
+      dialog: {
+        ask: (message, options = {}) => dialog('dialog.message')({ ...options, message, buttons: 'YesNo' }),
+        message: (message, options = {}) => dialog('dialog.message')({ ...options, message, buttons: 'Ok' }),
+        open: dialog('dialog.open'),
+        save: dialog('dialog.save'),
+      },
+    },
+  });
+})();)js";
+
+}  // namespace quillsum

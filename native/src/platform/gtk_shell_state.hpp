@@ -1,0 +1,57 @@
+#pragma once
+// What the parts of the GTK shell share: the configuration, the handlers and the one window.
+#include <string>
+#include <string_view>
+
+#include <nlohmann/json.hpp>
+#include <webkit2/webkit2.h>
+
+#include "app/app_config.hpp"
+#include "platform/gtk_object.hpp"
+#include "platform/gtk_shell.hpp"
+
+namespace quillsum {
+
+struct ShellState {
+  AppConfig config;
+  Platform& app;
+  SetupHook setup;
+  WindowEventHandler window_event;
+  CommandHandler command;
+  DialogAnswers dialogs;
+  bool dialogs_registered;
+  bool automation;
+  GObjectPtr<WebKitWebContext> context;
+  GtkWidget* window = nullptr;  // owned by GTK's toplevel list
+  WebKitWebView* view = nullptr;  // owned by the window
+};
+
+// Answers one bridge request: [true, value] or [false, "error text"], as JSON text.
+class BridgeReply {
+ public:
+  BridgeReply(WebKitScriptMessageReply* reply, JSCContext* context)
+      : reply_(webkit_script_message_reply_ref(reply)),
+        context_(GObjectPtr<JSCContext>(JSC_CONTEXT(g_object_ref(context)))) {}
+  BridgeReply(const BridgeReply&) = delete;
+  BridgeReply& operator=(const BridgeReply&) = delete;
+  ~BridgeReply() { webkit_script_message_reply_unref(reply_); }
+
+  // ok with a JSON value, or a failure whose JSON text is the error string.
+  void answer(bool ok, std::string_view json_text);
+  void fail(std::string_view text);
+  void succeed(std::string_view json_value) { answer(true, json_value); }
+
+ private:
+  WebKitScriptMessageReply* reply_;
+  GObjectPtr<JSCContext> context_;
+};
+
+void register_page_scheme(ShellState& state);
+void connect_bridge(ShellState& state, WebKitUserContentManager* manager);
+void refuse_navigation(ShellState& state);
+void run_dialog(ShellState& state, std::string_view operation, const nlohmann::json& args,
+                std::shared_ptr<BridgeReply> reply);
+Result<void> emit_page_event(WebKitWebView* view, std::string_view name,
+                             std::string_view payload_json);
+
+}  // namespace quillsum
