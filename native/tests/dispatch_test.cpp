@@ -1,0 +1,151 @@
+#include "commands/dispatch.hpp"
+
+#include "test_support.hpp"
+
+namespace quillsum {
+namespace {
+
+using nlohmann::json;
+using testing::write_bytes;
+
+class DispatchTest : public testing::TempFolderTest {
+ protected:
+  void SetUp() override {
+    TempFolderTest::SetUp();
+    app.emplace(root);
+    notes = (root / "notes").string();
+  }
+
+  // The answers the channel received, and whether the name was handled.
+  std::pair<bool, std::vector<Answer>> call(const std::string& name, const json& args) {
+    std::vector<Answer> answers;
+    const bool handled =
+        dispatch_command({name, args, *app, [&answers](Answer a) { answers.push_back(a); }});
+    return {handled, answers};
+  }
+
+  Answer answer(const std::string& name, const json& args = json::object()) {
+    auto [handled, answers] = call(name, args);
+    EXPECT_TRUE(handled) << name;
+    EXPECT_EQ(answers.size(), 1u) << name;
+    return answers.empty() ? Answer{false, ""} : answers[0];
+  }
+
+  std::optional<testing::TestPlatform> app;
+  std::string notes;
+};
+
+TEST_F(DispatchTest, OnlyTheTwelveExactNamesAreHandled) {
+  for (const char* name : {"Quit", "quit ", "list-notes", "", "LOAD_CONFIG", "dispatch"}) {
+    const auto [handled, answers] = call(name, json::object());
+    EXPECT_FALSE(handled) << name;
+    EXPECT_TRUE(answers.empty());
+  }
+  EXPECT_FALSE(app->exit_code);
+  for (const char* name : {"list_notes", "list_meta", "read_note", "write_note", "delete_note",
+                           "read_text", "write_text", "open_folder", "open_url",
+                           "save_settings", "load_config", "quit"}) {
+    EXPECT_TRUE(call(name, json::object()).first) << name;
+  }
+}
+
+struct ArgCase {
+  const char* command;
+  json args;
+  std::string error;
+};
+
+TEST_F(DispatchTest, ArgumentFailuresNameTheFirstBadKeyInTableOrder) {
+  const ArgCase cases[] = {
+      {"read_note", {{"dir", "/x"}},
+       "invalid args `name` for command `read_note`: command read_note missing required key name"},
+      {"read_note", json::object(),
+       "invalid args `dir` for command `read_note`: command read_note missing required key dir"},
+      {"list_notes", {{"dir", 5}},
+       "invalid args `dir` for command `list_notes`: invalid type: number, expected a string"},
+      {"write_note", {{"dir", "/x"}, {"name", "a"}, {"oldName", 5}},
+       "invalid args `oldName` for command `write_note`: invalid type: number, expected a string"},
+      {"write_note", {{"dir", "/x"}, {"name", "a"}, {"oldName", nullptr}},
+       "invalid args `text` for command `write_note`: command write_note missing required key text"},
+      {"write_note", {{"dir", "/x"}, {"name", nullptr}, {"text", "t"}},
+       "invalid args `name` for command `write_note`: invalid type: null, expected a string"},
+      {"write_text", {{"text", "t"}, {"path", true}},
+       "invalid args `path` for command `write_text`: invalid type: boolean, expected a string"},
+      {"save_settings", {{"json", json::object()}},
+       "invalid args `json` for command `save_settings`: invalid type: object, expected a string"},
+      {"open_url", {{"URL", "https://x"}},
+       "invalid args `url` for command `open_url`: command open_url missing required key url"},
+  };
+  for (const ArgCase& c : cases) {
+    const Answer got = answer(c.command, c.args);
+    EXPECT_FALSE(got.ok);
+    EXPECT_EQ(json::parse(got.json), c.error);
+  }
+  EXPECT_TRUE(testing::entries_of(root).empty());  // no folder, no file, no program
+  EXPECT_TRUE(app->started.empty());
+}
+
+TEST_F(DispatchTest, OldNameMayBeMissingOrNull) {
+  const Answer first = answer("write_note", {{"dir", notes}, {"name", "A"}, {"text", "1"}});
+  EXPECT_TRUE(first.ok);
+  EXPECT_EQ(json::parse(first.json)["name"], "A");
+  const Answer again =
+      answer("write_note", {{"dir", notes}, {"name", "A"}, {"oldName", nullptr}, {"text", "2"}});
+  EXPECT_EQ(json::parse(again.json)["name"], "A (2)");
+}
+
+TEST_F(DispatchTest, AnswersHaveTheExactForm) {
+  write_bytes(root / "n.calc", "");
+  ASSERT_TRUE(std::filesystem::create_directory(notes));
+  EXPECT_EQ(answer("list_notes", {{"dir", notes}}).json, "[]");
+  EXPECT_EQ(answer("list_meta", {{"dir", notes}}).json, "[]");
+
+  const std::string text = "\"\\\t\x01\xC3\xA4/\x7F";
+  const Answer written =
+      answer("write_note", {{"dir", notes}, {"name", "Notiz"}, {"text", text}, {"extra", 1}});
+  ASSERT_TRUE(written.ok) << written.json;
+  const std::string modified = std::to_string(json::parse(written.json)["modified"].get<std::uint64_t>());
+  EXPECT_EQ(written.json, R"({"name":"Notiz","modified":)" + modified + "}");
+  EXPECT_EQ(answer("read_note", {{"dir", notes}, {"name", "Notiz"}}).json,
+            "{\"name\":\"Notiz\",\"text\":\"\\\"\\\\\\t\\u0001\xC3\xA4/\x7F\",\"modified\":" +
+                modified + "}");
+  EXPECT_EQ(answer("list_notes", {{"dir", notes}}).json,
+            "[" + answer("read_note", {{"dir", notes}, {"name", "Notiz"}}).json + "]");
+  EXPECT_EQ(answer("delete_note", {{"dir", notes}, {"name", "Notiz"}}).json, "null");
+  EXPECT_TRUE(std::filesystem::exists(std::filesystem::path(notes) / ".papierkorb" /
+                                      "Notiz [1700000000].calc"));
+}
+
+TEST_F(DispatchTest, FailuresCarryTheErrorTextAsAJsonString) {
+  const Answer missing = answer("read_note", {{"dir", notes}, {"name", "x"}});
+  EXPECT_FALSE(missing.ok);
+  EXPECT_EQ(missing.json, R"j("No such file or directory (os error 2)")j");
+  const Answer bad_url = answer("open_url", {{"url", "http://x"}});
+  EXPECT_EQ(bad_url.json, "\"ung\xC3\xBCltige Adresse\"");
+}
+
+TEST_F(DispatchTest, SettingsAndSystemCommandsAnswerThroughTheChannel) {
+  EXPECT_EQ(answer("save_settings", {{"json", "{\n  \"dec\": \"2\"\n}"}}).json, "null");
+  EXPECT_EQ(answer("load_config", {{"ignored", 1}}).json,
+            R"({"settings":"{\n  \"dec\": \"2\"\n}","defaultDir":")" +
+                (root / "Documents" / "Quillsum").string() + "\"}");
+  write_bytes(root / "in.txt", "a\xFF");
+  EXPECT_EQ(answer("read_text", {{"path", (root / "in.txt").string()}}).json,
+            "\"a\xEF\xBF\xBD\"");
+  EXPECT_EQ(answer("write_text", {{"path", (root / "out.txt").string()}, {"text", "x"}}).json,
+            "null");
+  EXPECT_EQ(answer("open_folder", {{"dir", notes}}).json, "null");
+  EXPECT_EQ(answer("open_url", {{"url", "https://"}}).json, "null");
+  EXPECT_EQ(app->started.size(), 2u);
+  EXPECT_EQ(answer("quit", {{"code", 3}}).json, "null");
+  EXPECT_EQ(app->exit_code, 0);
+}
+
+TEST_F(DispatchTest, ArgumentsThatAreNoObjectHaveNoKeys) {
+  EXPECT_EQ(answer("load_config", json::array({1, 2})).json.substr(0, 12), R"({"settings":)");
+  EXPECT_EQ(json::parse(answer("list_meta", "dir").json),
+            "invalid args `dir` for command `list_meta`: command list_meta missing required key dir");
+}
+
+}  // namespace
+}  // namespace quillsum

@@ -1,0 +1,101 @@
+#include "commands/settings_store.hpp"
+
+#include "test_support.hpp"
+
+namespace quillsum {
+namespace {
+
+using testing::read_bytes;
+using testing::write_bytes;
+
+class SettingsStoreTest : public testing::TempFolderTest {
+ protected:
+  void SetUp() override {
+    TempFolderTest::SetUp();
+    app.emplace(root);
+  }
+
+  std::filesystem::path app_folder() const { return root / "roaming" / "com.quillsum.desktop"; }
+
+  std::optional<testing::TestPlatform> app;
+};
+
+TEST_F(SettingsStoreTest, FirstStartAnswersNoSettingsAndCreatesTheAppFolder) {
+  const auto config = load_config(*app);
+  ASSERT_TRUE(config) << config.error();
+  EXPECT_EQ(config.value().settings, std::nullopt);
+  EXPECT_EQ(config.value().default_dir, (root / "Documents" / "Quillsum").string());
+  EXPECT_TRUE(std::filesystem::is_directory(app_folder()));
+  EXPECT_FALSE(std::filesystem::exists(root / "Documents"));
+}
+
+TEST_F(SettingsStoreTest, SettingsAreStoredAndAnsweredByteForByte) {
+  const std::string settings = "{\n  \"dec\": \"auto\",\n  \"lang\": \"de\"\n}\n\xC3\xA4";
+  ASSERT_TRUE(save_settings(*app, settings));
+  EXPECT_EQ(read_bytes(app_folder() / "settings.json"), settings);
+  EXPECT_EQ(load_config(*app).value().settings, settings);
+  EXPECT_EQ(testing::entries_of(app_folder()), (std::vector<std::string>{"settings.json"}));
+
+  ASSERT_TRUE(save_settings(*app, ""));
+  EXPECT_EQ(load_config(*app).value().settings, "");
+}
+
+TEST_F(SettingsStoreTest, UnreadableSettingsGiveNullNotAnError) {
+  std::filesystem::create_directories(app_folder());
+  write_bytes(app_folder() / "settings.json", "{\"a\":\"\xFF\"}");
+  const auto config = load_config(*app);
+  ASSERT_TRUE(config);
+  EXPECT_EQ(config.value().settings, std::nullopt);
+}
+
+TEST_F(SettingsStoreTest, DefaultFolderPrefersQuillsumOverLedgerly) {
+  const auto docs = root / "Documents";
+  const auto current = (docs / "Quillsum").string();
+  const auto legacy = (docs / "Ledgerly").string();
+  std::filesystem::create_directories(docs);
+
+  write_bytes(docs / "Ledgerly", "a plain file");
+  EXPECT_EQ(default_notes_folder(*app).value(), current);
+  std::filesystem::remove(docs / "Ledgerly");
+
+  std::filesystem::create_directory(docs / "Ledgerly");
+  EXPECT_EQ(default_notes_folder(*app).value(), legacy);
+
+  write_bytes(docs / "Quillsum", "a plain file");
+  EXPECT_EQ(default_notes_folder(*app).value(), current);
+  std::filesystem::remove(docs / "Quillsum");
+
+  std::filesystem::create_directory(docs / "Quillsum");
+  EXPECT_EQ(default_notes_folder(*app).value(), current);
+}
+
+TEST_F(SettingsStoreTest, PathPartsThatAreNoUtf8BecomeReplacementCharacters) {
+  app->docs = root / "Dok\xFFumente";
+  EXPECT_EQ(default_notes_folder(*app).value(),
+            (root / "Dok\xEF\xBF\xBDumente" / "Quillsum").string());
+}
+
+TEST_F(SettingsStoreTest, FolderFailuresAreAnswered) {
+  app->docs.reset();
+  EXPECT_EQ(load_config(*app).error(), "unknown path");
+  app->docs = root / "Documents";
+
+  write_bytes(root / "file", "");
+  app->roaming = root / "file";
+  EXPECT_EQ(load_config(*app).error(), "Not a directory (os error 20)");
+  EXPECT_EQ(save_settings(*app, "{}").error(), "Not a directory (os error 20)");
+
+  app->roaming.reset();
+  EXPECT_EQ(load_config(*app).error(), "unknown path");
+  EXPECT_EQ(save_settings(*app, "{}").error(), "unknown path");
+}
+
+TEST_F(SettingsStoreTest, FailedSaveKeepsThePreviousSettings) {
+  ASSERT_TRUE(save_settings(*app, "old"));
+  std::filesystem::create_directory(app_folder() / ".settings.json.tmp");
+  EXPECT_EQ(save_settings(*app, "new").error(), "Is a directory (os error 21)");
+  EXPECT_EQ(read_bytes(app_folder() / "settings.json"), "old");
+}
+
+}  // namespace
+}  // namespace quillsum

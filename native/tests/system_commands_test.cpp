@@ -1,0 +1,95 @@
+#include "commands/system_commands.hpp"
+
+#include "test_support.hpp"
+
+namespace quillsum {
+namespace {
+
+using testing::read_bytes;
+using testing::write_bytes;
+
+class SystemCommandsTest : public testing::TempFolderTest {
+ protected:
+  void SetUp() override {
+    TempFolderTest::SetUp();
+    app.emplace(root);
+  }
+
+  std::optional<testing::TestPlatform> app;
+};
+
+TEST_F(SystemCommandsTest, ReadTextReplacesInvalidBytesAndKeepsTheRest) {
+  const auto path = root / "import.txt";
+  write_bytes(path, "\xEF\xBB\xBF" "a\xFF" "b\r\nc");
+  const auto text = read_text(path);
+  ASSERT_TRUE(text);
+  EXPECT_EQ(text.value(), "\xEF\xBB\xBF" "a\xEF\xBF\xBD" "b\r\nc");
+  EXPECT_EQ(read_text(root / "missing").error(), "No such file or directory (os error 2)");
+  EXPECT_EQ(read_text(root).error(), "Is a directory (os error 21)");
+}
+
+TEST_F(SystemCommandsTest, WriteTextReplacesTheWholeFileInPlace) {
+  const auto path = root / "export.txt";
+  write_bytes(path, "a much longer earlier content");
+  ASSERT_TRUE(write_text(path, "neu\r\n"));
+  EXPECT_EQ(read_bytes(path), "neu\r\n");
+  EXPECT_EQ(testing::entries_of(root), (std::vector<std::string>{"export.txt"}));
+  EXPECT_EQ(write_text(root / "no" / "x.txt", "t").error(),
+            "No such file or directory (os error 2)");
+}
+
+TEST(IsSafeHttpsUrl, ChecksSchemeLengthAndRefusedCharacters) {
+  const std::pair<std::string, bool> cases[] = {
+      {"https://example.org/a?b=c#d", true},
+      {"https://", true},
+      {"https:/", false},
+      {"http://example.org", false},
+      {"HTTPS://example.org", false},
+      {"https://a b", false},
+      {"https://a&b", false},
+      {"https://a'b", false},
+      {"https://a\"b", false},
+      {"https://a|b", false},
+      {"https://a<b>", false},
+      {"https://a^b", false},
+      {" https://a", false},
+      {"", false},
+  };
+  for (const auto& [url, safe] : cases) EXPECT_EQ(is_safe_https_url(url), safe) << url;
+}
+
+TEST_F(SystemCommandsTest, OpenUrlStartsTheOpenerWithTheAddressOnly) {
+  ASSERT_TRUE(open_url(*app, "https://example.org/x;y"));
+  EXPECT_EQ(open_url(*app, "http://example.org").error(), "ungültige Adresse");
+  ASSERT_EQ(app->started.size(), 1u);
+  EXPECT_EQ(app->started[0].program, "xdg-open");
+  EXPECT_EQ(app->started[0].args, (std::vector<std::string>{"https://example.org/x;y"}));
+}
+
+TEST_F(SystemCommandsTest, OpenFolderCreatesItFirst) {
+  const auto folder = root / "a" / "b c";
+  ASSERT_TRUE(open_folder(*app, folder));
+  EXPECT_TRUE(std::filesystem::is_directory(folder));
+  ASSERT_EQ(app->started.size(), 1u);
+  EXPECT_EQ(app->started[0].program, "xdg-open");
+  EXPECT_EQ(app->started[0].args, (std::vector<std::string>{folder.string()}));
+
+  write_bytes(root / "file", "");
+  EXPECT_EQ(open_folder(*app, root / "file" / "x").error(), "Not a directory (os error 20)");
+  EXPECT_EQ(app->started.size(), 1u);
+}
+
+TEST_F(SystemCommandsTest, OpenFolderNeverPassesAnOption) {
+  std::filesystem::current_path(root);
+  ASSERT_TRUE(open_folder(*app, "--help"));
+  EXPECT_TRUE(std::filesystem::is_directory(root / "--help"));
+  EXPECT_EQ(app->started.at(0).args, (std::vector<std::string>{"./--help"}));
+}
+
+TEST_F(SystemCommandsTest, QuitAsksForExitCodeZero) {
+  quit(*app);
+  EXPECT_EQ(app->exit_code, 0);
+}
+
+}  // namespace
+}  // namespace quillsum
