@@ -1,12 +1,15 @@
 #pragma once
 // Shared by the suites: a fresh temporary folder per test, small file helpers, and a Platform
 // whose folders, clock and started programs the test controls.
+#include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -31,6 +34,16 @@ inline std::vector<std::string> entries_of(const fs::path& folder) {
   for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename());
   std::sort(names.begin(), names.end());
   return names;
+}
+
+// Started programs run on their own; their traces show up a moment later.
+inline bool wait_for_file(const fs::path& path, int seconds = 5) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+  while (!fs::exists(path)) {
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return true;
 }
 
 // A fresh folder under the system's temporary folder, removed after the test.

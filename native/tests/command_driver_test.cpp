@@ -1,0 +1,144 @@
+// Runs the real driver binary with HOME and the XDG variables pointed at a fresh folder.
+#include <sstream>
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "test_support.hpp"
+
+namespace quillsum {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::read_bytes;
+using testing::write_bytes;
+
+struct DriverRun {
+  std::vector<std::string> lines;
+  int exit_code;
+};
+
+class CommandDriverTest : public testing::TempFolderTest {
+ protected:
+  void SetUp() override {
+    TempFolderTest::SetUp();
+    home = root / "home";
+    config = root / "config";
+    fs::create_directories(home);
+    fs::create_directories(config);
+  }
+
+  DriverRun run(const std::string& input) {
+    write_bytes(root / "input", input);
+    std::vector<std::string> env = {"HOME=" + home.string(), "XDG_CONFIG_HOME=" + config.string(),
+                                    "XDG_DATA_HOME=" + (root / "data").string(), "PATH=" + path};
+    std::vector<char*> envp;
+    for (std::string& entry : env) envp.push_back(entry.data());
+    envp.push_back(nullptr);
+    const std::string driver = (fs::read_symlink("/proc/self/exe").parent_path() /
+                                "quillsum-commands").string();
+
+    const pid_t pid = fork();
+    if (pid == 0) {
+      dup2(open((root / "input").c_str(), O_RDONLY), 0);
+      dup2(open((root / "output").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600), 1);
+      char* argv[] = {const_cast<char*>(driver.c_str()), nullptr};
+      execve(driver.c_str(), argv, envp.data());
+      _exit(127);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    DriverRun result{{}, WIFEXITED(status) ? WEXITSTATUS(status) : -1};
+    std::istringstream output(read_bytes(root / "output"));
+    for (std::string line; std::getline(output, line);) result.lines.push_back(line);
+    return result;
+  }
+
+  fs::path home, config;
+  std::string path = getenv("PATH");
+};
+
+TEST_F(CommandDriverTest, FoldersComeFromHomeAndTheXdgVariables) {
+  const auto first = run(R"({"cmd":"load_config"})" "\n");
+  ASSERT_EQ(first.lines.size(), 1u);
+  EXPECT_EQ(first.lines[0], R"({"ok":{"settings":null,"defaultDir":")" +
+                                (home / "Documents" / "Quillsum").string() + "\"}}");
+  EXPECT_TRUE(fs::is_directory(config / "com.quillsum.desktop"));
+
+  write_bytes(config / "user-dirs.dirs", "XDG_DOCUMENTS_DIR=\"$HOME/Dokumente\"\n");
+  fs::create_directories(home / "Dokumente" / "Ledgerly");
+  const auto second = run(R"({"cmd":"save_settings","args":{"json":"{\"lang\": \"de\"}"}})" "\n"
+                          R"({"cmd":"load_config"})" "\n");
+  ASSERT_EQ(second.lines.size(), 2u);
+  EXPECT_EQ(second.lines[0], R"({"ok":null})");
+  EXPECT_EQ(second.lines[1], R"({"ok":{"settings":"{\"lang\": \"de\"}","defaultDir":")" +
+                                 (home / "Dokumente" / "Ledgerly").string() + "\"}}");
+  EXPECT_EQ(read_bytes(config / "com.quillsum.desktop" / "settings.json"), R"({"lang": "de"})");
+}
+
+TEST_F(CommandDriverTest, EveryLineGetsOneAnswerLine) {
+  const std::string dir = (root / "notes").string();
+  const auto result = run(
+      "not json\n"
+      "[1]\n"
+      "{\"cmd\":5}\n"
+      "{\"args\":{}}\n"
+      "\n"
+      "{\"cmd\":\"Quit\"}\n"
+      "{\"cmd\":\"read_note\",\"args\":{\"dir\":\"" + dir + "\"}}\n"
+      "{\"cmd\":\"list_meta\"}\n"
+      "{\"cmd\":\"list_notes\",\"args\":{\"dir\":\"" + dir + "\"}}\n"
+      "{\"cmd\":\"write_note\",\"args\":{\"dir\":\"" + dir +
+      "\",\"name\":\"a/b:c\",\"oldName\":null,\"text\":\"\\\"\\\\\\t\\u0001\xC3\xA4/\\u007f\"}}\n");
+  ASSERT_EQ(result.lines.size(), 10u);
+  for (int i = 0; i < 5; ++i) EXPECT_EQ(result.lines[i], R"({"err":"bad request"})") << i;
+  EXPECT_EQ(result.lines[5], R"({"unhandled":true})");
+  EXPECT_EQ(result.lines[6],
+            "{\"err\":\"invalid args `name` for command `read_note`: command read_note missing "
+            "required key name\"}");
+  EXPECT_EQ(result.lines[7],
+            "{\"err\":\"invalid args `dir` for command `list_meta`: command list_meta missing "
+            "required key dir\"}");
+  EXPECT_EQ(result.lines[8], R"({"ok":[]})");
+  EXPECT_TRUE(result.lines[9].starts_with(R"({"ok":{"name":"a-b-c","modified":)"));
+  EXPECT_EQ(result.exit_code, 0);
+
+  const auto listed = run("{\"cmd\":\"list_notes\",\"args\":{\"dir\":\"" + dir + "\"}}\n");
+  ASSERT_EQ(listed.lines.size(), 1u);
+  EXPECT_TRUE(listed.lines[0].starts_with(
+      "{\"ok\":[{\"name\":\"a-b-c\",\"text\":\"\\\"\\\\\\t\\u0001\xC3\xA4/\x7F\",\"modified\":"))
+      << listed.lines[0];
+}
+
+TEST_F(CommandDriverTest, QuitAnswersThenEndsWithCodeZero) {
+  const auto result = run(R"({"cmd":"quit","args":{"x":1}})" "\n" R"({"cmd":"load_config"})" "\n");
+  EXPECT_EQ(result.lines, (std::vector<std::string>{R"({"ok":null})"}));
+  EXPECT_EQ(result.exit_code, 0);
+}
+
+TEST_F(CommandDriverTest, OpenFolderStartsTheOpenerFoundOnPath) {
+  const fs::path bin = root / "bin";
+  fs::create_directories(bin);
+  // Records its arguments, then moves the record into place in one step.
+  write_bytes(bin / "xdg-open",
+              "#!/bin/sh\nd=$(dirname \"$0\")\n"
+              "printf '%s\\n' \"$#\" \"$@\" > \"$d/record\" && mv \"$d/record\" \"$d/called\"\n");
+  fs::permissions(bin / "xdg-open", fs::perms::owner_all);
+  path = bin.string() + ":" + path;
+
+  const fs::path folder = root / "a b" / "c;d";
+  const auto result = run("{\"cmd\":\"open_folder\",\"args\":{\"dir\":\"" + folder.string() +
+                          "\"}}\n");
+  EXPECT_EQ(result.lines, (std::vector<std::string>{R"({"ok":null})"}));
+  EXPECT_TRUE(fs::is_directory(folder));
+  ASSERT_TRUE(testing::wait_for_file(bin / "called"));
+  EXPECT_EQ(read_bytes(bin / "called"), "1\n" + folder.string() + "\n");
+
+  path = root / "empty";
+  const auto missing = run(R"({"cmd":"open_url","args":{"url":"https://example.org"}})" "\n");
+  EXPECT_EQ(missing.lines, (std::vector<std::string>{R"({"err":"program not found"})"}));
+}
+
+}  // namespace
+}  // namespace quillsum
