@@ -25,12 +25,14 @@ function cached(key, make) {
   return f;
 }
 
+// A negative value that rounds to zero shows no minus sign: "0,00", not "-0,00".
 export function nf(min, max) {
   const lang = langOf();
   return cached(`${lang}:${min}:${max}`, () => new Intl.NumberFormat(LOCALES[lang], {
     minimumFractionDigits: min,
     maximumFractionDigits: max,
     useGrouping: 'always',
+    signDisplay: 'negative',
   }));
 }
 

@@ -50,6 +50,8 @@ test('products collapse into a unit family and rescale', () => {
     [q(100, 'km'), q(50, 'km h^-1'), true, 2, 'h'],
     [q(2, 'h'), q(3600, 's h^-1'), false, 7200, 's'],
     [q(0.0005, 'm'), q(1), false, 0.0005, 'm'],
+    [q(0, 'bar'), q(8, 'cm^2'), false, 0, 'N'],
+    [q(0, 'kW'), q(3, 'h'), false, 0, 'Wh'],
   ];
   for (const [l, r, div, x, spec] of cases) near(mulQ(l, r, div), x, spec);
 });
