@@ -36,8 +36,8 @@ class CommandDriverTest : public testing::TempFolderTest {
     std::vector<char*> envp;
     for (std::string& entry : env) envp.push_back(entry.data());
     envp.push_back(nullptr);
-    const std::string driver = (fs::read_symlink("/proc/self/exe").parent_path() /
-                                "quillsum-commands").string();
+    const std::string driver =
+        (fs::read_symlink("/proc/self/exe").parent_path() / "quillsum-commands").string();
 
     const pid_t pid = fork();
     if (pid == 0) {
@@ -60,7 +60,8 @@ class CommandDriverTest : public testing::TempFolderTest {
 };
 
 TEST_F(CommandDriverTest, FoldersComeFromHomeAndTheXdgVariables) {
-  const auto first = run(R"({"cmd":"load_config"})" "\n");
+  const auto first = run(R"({"cmd":"load_config"})"
+                         "\n");
   ASSERT_EQ(first.lines.size(), 1u);
   EXPECT_EQ(first.lines[0], R"({"ok":{"settings":null,"defaultDir":")" +
                                 (home / "Documents" / "Quillsum").string() + "\"}}");
@@ -68,8 +69,10 @@ TEST_F(CommandDriverTest, FoldersComeFromHomeAndTheXdgVariables) {
 
   write_bytes(config / "user-dirs.dirs", "XDG_DOCUMENTS_DIR=\"$HOME/Dokumente\"\n");
   fs::create_directories(home / "Dokumente" / "Ledgerly");
-  const auto second = run(R"({"cmd":"save_settings","args":{"json":"{\"lang\": \"de\"}"}})" "\n"
-                          R"({"cmd":"load_config"})" "\n");
+  const auto second = run(R"({"cmd":"save_settings","args":{"json":"{\"lang\": \"de\"}"}})"
+                          "\n"
+                          R"({"cmd":"load_config"})"
+                          "\n");
   ASSERT_EQ(second.lines.size(), 2u);
   EXPECT_EQ(second.lines[0], R"({"ok":null})");
   EXPECT_EQ(second.lines[1], R"({"ok":{"settings":"{\"lang\": \"de\"}","defaultDir":")" +
@@ -86,10 +89,15 @@ TEST_F(CommandDriverTest, EveryLineGetsOneAnswerLine) {
       "{\"args\":{}}\n"
       "\n"
       "{\"cmd\":\"Quit\"}\n"
-      "{\"cmd\":\"read_note\",\"args\":{\"dir\":\"" + dir + "\"}}\n"
+      "{\"cmd\":\"read_note\",\"args\":{\"dir\":\"" +
+      dir +
+      "\"}}\n"
       "{\"cmd\":\"list_meta\"}\n"
-      "{\"cmd\":\"list_notes\",\"args\":{\"dir\":\"" + dir + "\"}}\n"
-      "{\"cmd\":\"write_note\",\"args\":{\"dir\":\"" + dir +
+      "{\"cmd\":\"list_notes\",\"args\":{\"dir\":\"" +
+      dir +
+      "\"}}\n"
+      "{\"cmd\":\"write_note\",\"args\":{\"dir\":\"" +
+      dir +
       "\",\"name\":\"a/b:c\",\"oldName\":null,\"text\":\"\\\"\\\\\\t\\u0001\xC3\xA4/\\u007f\"}}\n");
   ASSERT_EQ(result.lines.size(), 10u);
   for (int i = 0; i < 5; ++i) EXPECT_EQ(result.lines[i], R"({"err":"bad request"})") << i;
@@ -112,7 +120,10 @@ TEST_F(CommandDriverTest, EveryLineGetsOneAnswerLine) {
 }
 
 TEST_F(CommandDriverTest, QuitAnswersThenEndsWithCodeZero) {
-  const auto result = run(R"({"cmd":"quit","args":{"x":1}})" "\n" R"({"cmd":"load_config"})" "\n");
+  const auto result = run(R"({"cmd":"quit","args":{"x":1}})"
+                          "\n"
+                          R"({"cmd":"load_config"})"
+                          "\n");
   EXPECT_EQ(result.lines, (std::vector<std::string>{R"({"ok":null})"}));
   EXPECT_EQ(result.exit_code, 0);
 }
@@ -128,15 +139,16 @@ TEST_F(CommandDriverTest, OpenFolderStartsTheOpenerFoundOnPath) {
   path = bin.string() + ":" + path;
 
   const fs::path folder = root / "a b" / "c;d";
-  const auto result = run("{\"cmd\":\"open_folder\",\"args\":{\"dir\":\"" + folder.string() +
-                          "\"}}\n");
+  const auto result =
+      run("{\"cmd\":\"open_folder\",\"args\":{\"dir\":\"" + folder.string() + "\"}}\n");
   EXPECT_EQ(result.lines, (std::vector<std::string>{R"({"ok":null})"}));
   EXPECT_TRUE(fs::is_directory(folder));
   ASSERT_TRUE(testing::wait_for_file(bin / "called"));
   EXPECT_EQ(read_bytes(bin / "called"), "1\n" + folder.string() + "\n");
 
   path = root / "empty";
-  const auto missing = run(R"({"cmd":"open_url","args":{"url":"https://example.org"}})" "\n");
+  const auto missing = run(R"({"cmd":"open_url","args":{"url":"https://example.org"}})"
+                           "\n");
   EXPECT_EQ(missing.lines, (std::vector<std::string>{R"({"err":"program not found"})"}));
 }
 

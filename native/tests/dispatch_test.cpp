@@ -42,9 +42,9 @@ TEST_F(DispatchTest, OnlyTheTwelveExactNamesAreHandled) {
     EXPECT_TRUE(answers.empty());
   }
   EXPECT_FALSE(app->exit_code);
-  for (const char* name : {"list_notes", "list_meta", "read_note", "write_note", "delete_note",
-                           "read_text", "write_text", "open_folder", "open_url",
-                           "save_settings", "load_config", "quit"}) {
+  for (const char* name :
+       {"list_notes", "list_meta", "read_note", "write_note", "delete_note", "read_text",
+        "write_text", "open_folder", "open_url", "save_settings", "load_config", "quit"}) {
     EXPECT_TRUE(call(name, json::object()).first) << name;
   }
 }
@@ -57,23 +57,32 @@ struct ArgCase {
 
 TEST_F(DispatchTest, ArgumentFailuresNameTheFirstBadKeyInTableOrder) {
   const ArgCase cases[] = {
-      {"read_note", {{"dir", "/x"}},
+      {"read_note",
+       {{"dir", "/x"}},
        "invalid args `name` for command `read_note`: command read_note missing required key name"},
       {"read_note", json::object(),
        "invalid args `dir` for command `read_note`: command read_note missing required key dir"},
-      {"list_notes", {{"dir", 5}},
+      {"list_notes",
+       {{"dir", 5}},
        "invalid args `dir` for command `list_notes`: invalid type: number, expected a string"},
-      {"write_note", {{"dir", "/x"}, {"name", "a"}, {"oldName", 5}},
+      {"write_note",
+       {{"dir", "/x"}, {"name", "a"}, {"oldName", 5}},
        "invalid args `oldName` for command `write_note`: invalid type: number, expected a string"},
-      {"write_note", {{"dir", "/x"}, {"name", "a"}, {"oldName", nullptr}},
-       "invalid args `text` for command `write_note`: command write_note missing required key text"},
-      {"write_note", {{"dir", "/x"}, {"name", nullptr}, {"text", "t"}},
+      {"write_note",
+       {{"dir", "/x"}, {"name", "a"}, {"oldName", nullptr}},
+       "invalid args `text` for command `write_note`: command write_note missing required key "
+       "text"},
+      {"write_note",
+       {{"dir", "/x"}, {"name", nullptr}, {"text", "t"}},
        "invalid args `name` for command `write_note`: invalid type: null, expected a string"},
-      {"write_text", {{"text", "t"}, {"path", true}},
+      {"write_text",
+       {{"text", "t"}, {"path", true}},
        "invalid args `path` for command `write_text`: invalid type: boolean, expected a string"},
-      {"save_settings", {{"json", json::object()}},
+      {"save_settings",
+       {{"json", json::object()}},
        "invalid args `json` for command `save_settings`: invalid type: object, expected a string"},
-      {"open_url", {{"URL", "https://x"}},
+      {"open_url",
+       {{"URL", "https://x"}},
        "invalid args `url` for command `open_url`: command open_url missing required key url"},
   };
   for (const ArgCase& c : cases) {
@@ -104,7 +113,8 @@ TEST_F(DispatchTest, AnswersHaveTheExactForm) {
   const Answer written =
       answer("write_note", {{"dir", notes}, {"name", "Notiz"}, {"text", text}, {"extra", 1}});
   ASSERT_TRUE(written.ok) << written.json;
-  const std::string modified = std::to_string(json::parse(written.json)["modified"].get<std::uint64_t>());
+  const std::string modified =
+      std::to_string(json::parse(written.json)["modified"].get<std::uint64_t>());
   EXPECT_EQ(written.json, R"({"name":"Notiz","modified":)" + modified + "}");
   EXPECT_EQ(answer("read_note", {{"dir", notes}, {"name", "Notiz"}}).json,
             "{\"name\":\"Notiz\",\"text\":\"\\\"\\\\\\t\\u0001\xC3\xA4/\x7F\",\"modified\":" +
@@ -130,8 +140,7 @@ TEST_F(DispatchTest, SettingsAndSystemCommandsAnswerThroughTheChannel) {
             R"({"settings":"{\n  \"dec\": \"2\"\n}","defaultDir":")" +
                 (root / "Documents" / "Quillsum").string() + "\"}");
   write_bytes(root / "in.txt", "a\xFF");
-  EXPECT_EQ(answer("read_text", {{"path", (root / "in.txt").string()}}).json,
-            "\"a\xEF\xBF\xBD\"");
+  EXPECT_EQ(answer("read_text", {{"path", (root / "in.txt").string()}}).json, "\"a\xEF\xBF\xBD\"");
   EXPECT_EQ(answer("write_text", {{"path", (root / "out.txt").string()}, {"text", "x"}}).json,
             "null");
   EXPECT_EQ(answer("open_folder", {{"dir", notes}}).json, "null");
@@ -143,8 +152,9 @@ TEST_F(DispatchTest, SettingsAndSystemCommandsAnswerThroughTheChannel) {
 
 TEST_F(DispatchTest, ArgumentsThatAreNoObjectHaveNoKeys) {
   EXPECT_EQ(answer("load_config", json::array({1, 2})).json.substr(0, 12), R"({"settings":)");
-  EXPECT_EQ(json::parse(answer("list_meta", "dir").json),
-            "invalid args `dir` for command `list_meta`: command list_meta missing required key dir");
+  EXPECT_EQ(
+      json::parse(answer("list_meta", "dir").json),
+      "invalid args `dir` for command `list_meta`: command list_meta missing required key dir");
 }
 
 }  // namespace

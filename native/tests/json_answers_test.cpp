@@ -22,8 +22,9 @@ TEST(JsonAnswers, EscapesOnlyQuoteBackslashAndControls) {
 
 TEST(JsonAnswers, NoteFileIsCompactInFieldOrder) {
   const NoteFile note{"Einkauf", "\"\\\t\x01\xC3\xA4", 1700000000123};
-  EXPECT_EQ(to_json(note),
-            "{\"name\":\"Einkauf\",\"text\":\"\\\"\\\\\\t\\u0001\xC3\xA4\",\"modified\":1700000000123}");
+  EXPECT_EQ(
+      to_json(note),
+      "{\"name\":\"Einkauf\",\"text\":\"\\\"\\\\\\t\\u0001\xC3\xA4\",\"modified\":1700000000123}");
   EXPECT_EQ(to_json(NoteFileMeta{"a", 0}), R"({"name":"a","modified":0})");
   EXPECT_EQ(to_json(NoteFileMeta{"a", std::numeric_limits<std::uint64_t>::max()}),
             R"({"name":"a","modified":18446744073709551615})");

@@ -20,7 +20,7 @@ TEST(SanitizeNoteName, CleansInTheSevenSteps) {
       {"\\*?\"<>|", "-------"},
       {". . .", "Notiz"},
       {"", "Notiz"},
-      {"\xE3\x80\x80\xC2\xA0  ", "Notiz"},                  // U+3000, U+00A0, blanks
+      {"\xE3\x80\x80\xC2\xA0  ", "Notiz"},  // U+3000, U+00A0, blanks
       {"nul", "_nul"},
       {"con", "_con"},
       {"Con", "_Con"},
@@ -31,16 +31,16 @@ TEST(SanitizeNoteName, CleansInTheSevenSteps) {
       {"CON.txt", "CON.txt"},
       {"COM5", "COM5"},
       {"LPT9", "LPT9"},
-      {"\tText", "-Text"},                                  // a control becomes "-" first
+      {"\tText", "-Text"},  // a control becomes "-" first
       {"Text\n", "Text-"},
-      {"\xC2\x85x\x7F", "-x-"},                             // U+0085 and U+007F are controls
-      {"\xE3\x80\x80Text", "Text"},                         // U+3000 is white space
-      {"\xE2\x80\xA8Text\xE2\x80\xAF", "Text"},             // U+2028, U+202F
+      {"\xC2\x85x\x7F", "-x-"},                  // U+0085 and U+007F are controls
+      {"\xE3\x80\x80Text", "Text"},              // U+3000 is white space
+      {"\xE2\x80\xA8Text\xE2\x80\xAF", "Text"},  // U+2028, U+202F
       {"  Einkauf  ", "Einkauf"},
-      {"a. \xE3\x80\x80", "a"},                             // white space, then the dots
+      {"a. \xE3\x80\x80", "a"},  // white space, then the dots
       {a100, std::string(80, 'a')},
-      {ae81, ae81.substr(0, 160)},                          // 80 characters, 160 bytes
-      {std::string(79, 'a') + " .b", std::string(79, 'a')}, // cut leaves a blank, trimmed
+      {ae81, ae81.substr(0, 160)},                                // 80 characters, 160 bytes
+      {std::string(79, 'a') + " .b", std::string(79, 'a')},       // cut leaves a blank, trimmed
       {std::string(79, 'a') + ".b", std::string(79, 'a') + "."},  // cut may leave a dot
   };
   for (const NameCase& c : cases) EXPECT_EQ(sanitize_note_name(c.wanted), c.stored) << c.wanted;
@@ -48,8 +48,8 @@ TEST(SanitizeNoteName, CleansInTheSevenSteps) {
 
 TEST(NoteNames, ExtensionAndStem) {
   const std::pair<const char*, bool> extensions[] = {
-      {"A.CALC", true},       {"b.Calc", true}, {"x.calc", true},      {"x.calc.bak", false},
-      {".x.calc.tmp", false}, {".calc", false}, {"x.calcx", false},    {"x.cal", false},
+      {"A.CALC", true},       {"b.Calc", true}, {"x.calc", true},   {"x.calc.bak", false},
+      {".x.calc.tmp", false}, {".calc", false}, {"x.calcx", false}, {"x.cal", false},
       {"calc", false},        {"x.", false},    {"..calc", true},
   };
   for (const auto& [name, is_note] : extensions) {
@@ -65,9 +65,17 @@ TEST(NoteNames, ExtensionAndStem) {
 
 TEST(NoteNames, RefusesNamesThatLeaveTheFolder) {
   const std::pair<std::string, bool> cases[] = {
-      {"Einkauf", true},   {"..x", true},  {"a\\b", true},  {".hidden", true},
-      {"", false},         {".", false},   {"..", false},   {"../x", false},
-      {"a/b", false},      {"/etc/passwd", false},          {std::string("a\0b", 3), false},
+      {"Einkauf", true},
+      {"..x", true},
+      {"a\\b", true},
+      {".hidden", true},
+      {"", false},
+      {".", false},
+      {"..", false},
+      {"../x", false},
+      {"a/b", false},
+      {"/etc/passwd", false},
+      {std::string("a\0b", 3), false},
   };
   for (const auto& [name, accepted] : cases) {
     const auto checked = check_note_name(name);
@@ -80,9 +88,12 @@ TEST(NoteNames, RefusesNamesThatLeaveTheFolder) {
 
 TEST(NoteNames, CaseComparisonUsesFullLowerCase) {
   EXPECT_TRUE(same_ignoring_case("Einkauf", "EINKAUF"));
-  EXPECT_TRUE(same_ignoring_case("\xC3\x84pfel", "\xC3\xA4PFEL"));  // Äpfel / äPFEL
+  EXPECT_TRUE(same_ignoring_case("\xC3\x84pfel", "\xC3\xA4PFEL"));          // Äpfel / äPFEL
   EXPECT_TRUE(same_ignoring_case("\xCE\xA3\xCE\x91", "\xCF\x83\xCE\xB1"));  // ΣΑ / σα
-  EXPECT_FALSE(same_ignoring_case("Stra\xC3\x9F" "e", "STRASSE"));  // ß has no lower SS
+  EXPECT_FALSE(
+      same_ignoring_case("Stra\xC3\x9F"
+                         "e",
+                         "STRASSE"));  // ß has no lower SS
   EXPECT_FALSE(same_ignoring_case("Einkauf", "Einkauf2"));
 }
 

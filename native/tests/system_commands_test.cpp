@@ -20,10 +20,16 @@ class SystemCommandsTest : public testing::TempFolderTest {
 
 TEST_F(SystemCommandsTest, ReadTextReplacesInvalidBytesAndKeepsTheRest) {
   const auto path = root / "import.txt";
-  write_bytes(path, "\xEF\xBB\xBF" "a\xFF" "b\r\nc");
+  write_bytes(path,
+              "\xEF\xBB\xBF"
+              "a\xFF"
+              "b\r\nc");
   const auto text = read_text(path);
   ASSERT_TRUE(text);
-  EXPECT_EQ(text.value(), "\xEF\xBB\xBF" "a\xEF\xBF\xBD" "b\r\nc");
+  EXPECT_EQ(text.value(),
+            "\xEF\xBB\xBF"
+            "a\xEF\xBF\xBD"
+            "b\r\nc");
   EXPECT_EQ(read_text(root / "missing").error(), "No such file or directory (os error 2)");
   EXPECT_EQ(read_text(root).error(), "Is a directory (os error 21)");
 }

@@ -15,17 +15,18 @@ struct LossyCase {
 TEST(Utf8Text, ReplacesEachMaximalInvalidSubpartOnce) {
   const std::string r = kReplacement;
   const LossyCase cases[] = {
-      {"a\xFF" "b", "a" + r + "b"},
-      {"\xEF\xBB\xBFx\r\n", "\xEF\xBB\xBFx\r\n"},     // byte-order mark and CR stay
-      {"\xE2\x82" "x", r + "x"},                      // truncated three-byte form: one
-      {"\xE2\x82", r},                                // cut off at the end
-      {"\xF0\x9F\x98" "\xF0\x9F\x98\x80", r + "\xF0\x9F\x98\x80"},
-      {"\xED\xA0\x80", r + r + r},                    // surrogate: no subpart is valid
-      {"\xC0\xAF", r + r},                            // overlong
-      {"\xF4\x90\x80\x80", r + r + r + r},            // above U+10FFFF
-      {"\x80\xBF", r + r},                            // lone continuation bytes
+      {"a\xFF-b", "a" + r + "-b"},
+      {"\xEF\xBB\xBFx\r\n", "\xEF\xBB\xBFx\r\n"},  // byte-order mark and CR stay
+      {"\xE2\x82-x", r + "-x"},                    // truncated three-byte form: one
+      {"\xE2\x82", r},                             // cut off at the end
+      {"\xF0\x9F\x98\xF0\x9F\x98\x80", r + "\xF0\x9F\x98\x80"},
+      {"\xED\xA0\x80", r + r + r},          // surrogate: no subpart is valid
+      {"\xC0\xAF", r + r},                  // overlong
+      {"\xF4\x90\x80\x80", r + r + r + r},  // above U+10FFFF
+      {"\x80\xBF", r + r},                  // lone continuation bytes
       {std::string("a\0b", 3), std::string("a\0b", 3)},
   };
+
   for (const LossyCase& c : cases) {
     EXPECT_EQ(decode_utf8_lossy(c.bytes), c.text) << c.bytes;
     EXPECT_EQ(is_valid_utf8(c.bytes), c.bytes == c.text) << c.bytes;

@@ -41,31 +41,43 @@ Answer answer_of(const Result<void>& result) {
 }
 
 const std::array<CommandEntry, 12> kCommands = {{
-    {"list_notes", {{"dir"}},
+    {"list_notes",
+     {{"dir"}},
      [](Platform&, const Values& v) { return answer_of(list_notes(*v[0])); }},
-    {"list_meta", {{"dir"}},
+    {"list_meta",
+     {{"dir"}},
      [](Platform&, const Values& v) { return answer_of(list_meta(*v[0])); }},
-    {"read_note", {{"dir"}, {"name"}},
+    {"read_note",
+     {{"dir"}, {"name"}},
      [](Platform&, const Values& v) { return answer_of(read_note(*v[0], *v[1])); }},
-    {"write_note", {{"dir"}, {"name"}, {"oldName", true}, {"text"}},
+    {"write_note",
+     {{"dir"}, {"name"}, {"oldName", true}, {"text"}},
      [](Platform&, const Values& v) {
        return answer_of(write_note_file(*v[0], *v[1], v[2], *v[3]));
      }},
-    {"delete_note", {{"dir"}, {"name"}},
-     [](Platform& app, const Values& v) { return answer_of(delete_note(*v[0], *v[1], app.now_ms())); }},
-    {"read_text", {{"path"}},
+    {"delete_note",
+     {{"dir"}, {"name"}},
+     [](Platform& app, const Values& v) {
+       return answer_of(delete_note(*v[0], *v[1], app.now_ms()));
+     }},
+    {"read_text",
+     {{"path"}},
      [](Platform&, const Values& v) { return answer_of(read_text(*v[0])); }},
-    {"write_text", {{"path"}, {"text"}},
+    {"write_text",
+     {{"path"}, {"text"}},
      [](Platform&, const Values& v) { return answer_of(write_text(*v[0], *v[1])); }},
-    {"open_folder", {{"dir"}},
+    {"open_folder",
+     {{"dir"}},
      [](Platform& app, const Values& v) { return answer_of(open_folder(app, *v[0])); }},
-    {"open_url", {{"url"}},
+    {"open_url",
+     {{"url"}},
      [](Platform& app, const Values& v) { return answer_of(open_url(app, *v[0])); }},
-    {"save_settings", {{"json"}},
+    {"save_settings",
+     {{"json"}},
      [](Platform& app, const Values& v) { return answer_of(save_settings(app, *v[0])); }},
-    {"load_config", {},
-     [](Platform& app, const Values&) { return answer_of(load_config(app)); }},
-    {"quit", {},
+    {"load_config", {}, [](Platform& app, const Values&) { return answer_of(load_config(app)); }},
+    {"quit",
+     {},
      [](Platform& app, const Values&) {
        quit(app);
        return success("null");

@@ -9,12 +9,18 @@ constexpr char kHexDigits[] = "0123456789abcdef";
 // Escapes of the characters below U+0020 that have a short form.
 char short_escape(unsigned char c) {
   switch (c) {
-    case '\b': return 'b';
-    case '\t': return 't';
-    case '\n': return 'n';
-    case '\f': return 'f';
-    case '\r': return 'r';
-    default: return 0;
+    case '\b':
+      return 'b';
+    case '\t':
+      return 't';
+    case '\n':
+      return 'n';
+    case '\f':
+      return 'f';
+    case '\r':
+      return 'r';
+    default:
+      return 0;
   }
 }
 
@@ -100,7 +106,9 @@ std::string to_json(const NoteFileMeta& meta) {
   return out;
 }
 
-std::string to_json(const std::vector<NoteFile>& notes) { return array_json(notes, note_file_json); }
+std::string to_json(const std::vector<NoteFile>& notes) {
+  return array_json(notes, note_file_json);
+}
 
 std::string to_json(const std::vector<NoteFileMeta>& metas) {
   return array_json(metas, note_file_meta_json);

@@ -13,7 +13,8 @@ constexpr std::string_view kRefusedInUrl = "\"' &|<>^";
 }  // namespace
 
 bool is_safe_https_url(std::string_view url) {
-  return url.starts_with(kHttpsPrefix) && url.find_first_of(kRefusedInUrl) == std::string_view::npos;
+  return url.starts_with(kHttpsPrefix) &&
+         url.find_first_of(kRefusedInUrl) == std::string_view::npos;
 }
 
 Result<std::string> read_text(const std::filesystem::path& path) {

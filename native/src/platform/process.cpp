@@ -17,14 +17,22 @@ using OwnedError = std::unique_ptr<GError, decltype(&g_error_free)>;
 
 // GLib's spawn failures that stand for one errno of exec or fork.
 constexpr std::pair<GSpawnError, int> kSpawnErrnos[] = {
-    {G_SPAWN_ERROR_ACCES, EACCES},     {G_SPAWN_ERROR_PERM, EPERM},
-    {G_SPAWN_ERROR_TOO_BIG, E2BIG},    {G_SPAWN_ERROR_NOEXEC, ENOEXEC},
-    {G_SPAWN_ERROR_NAMETOOLONG, ENAMETOOLONG}, {G_SPAWN_ERROR_NOENT, ENOENT},
-    {G_SPAWN_ERROR_NOMEM, ENOMEM},     {G_SPAWN_ERROR_NOTDIR, ENOTDIR},
-    {G_SPAWN_ERROR_LOOP, ELOOP},       {G_SPAWN_ERROR_TXTBUSY, ETXTBSY},
-    {G_SPAWN_ERROR_IO, EIO},           {G_SPAWN_ERROR_NFILE, ENFILE},
-    {G_SPAWN_ERROR_MFILE, EMFILE},     {G_SPAWN_ERROR_INVAL, EINVAL},
-    {G_SPAWN_ERROR_ISDIR, EISDIR},     {G_SPAWN_ERROR_LIBBAD, ELIBBAD},
+    {G_SPAWN_ERROR_ACCES, EACCES},
+    {G_SPAWN_ERROR_PERM, EPERM},
+    {G_SPAWN_ERROR_TOO_BIG, E2BIG},
+    {G_SPAWN_ERROR_NOEXEC, ENOEXEC},
+    {G_SPAWN_ERROR_NAMETOOLONG, ENAMETOOLONG},
+    {G_SPAWN_ERROR_NOENT, ENOENT},
+    {G_SPAWN_ERROR_NOMEM, ENOMEM},
+    {G_SPAWN_ERROR_NOTDIR, ENOTDIR},
+    {G_SPAWN_ERROR_LOOP, ELOOP},
+    {G_SPAWN_ERROR_TXTBUSY, ETXTBSY},
+    {G_SPAWN_ERROR_IO, EIO},
+    {G_SPAWN_ERROR_NFILE, ENFILE},
+    {G_SPAWN_ERROR_MFILE, EMFILE},
+    {G_SPAWN_ERROR_INVAL, EINVAL},
+    {G_SPAWN_ERROR_ISDIR, EISDIR},
+    {G_SPAWN_ERROR_LIBBAD, ELIBBAD},
 };
 
 Error spawn_error(const GError& error) {
@@ -49,11 +57,10 @@ Result<void> start_detached(const std::string& program, const std::vector<std::s
 
   // Without G_SPAWN_DO_NOT_REAP_CHILD GLib runs the program through an intermediate
   // child that it reaps at once, so nothing is left to wait for.
-  const auto flags = static_cast<GSpawnFlags>(G_SPAWN_STDIN_FROM_DEV_NULL |
-                                              G_SPAWN_STDOUT_TO_DEV_NULL);
+  const auto flags =
+      static_cast<GSpawnFlags>(G_SPAWN_STDIN_FROM_DEV_NULL | G_SPAWN_STDOUT_TO_DEV_NULL);
   GError* raw_error = nullptr;
-  if (!g_spawn_async(nullptr, argv.data(), nullptr, flags, nullptr, nullptr, nullptr,
-                     &raw_error)) {
+  if (!g_spawn_async(nullptr, argv.data(), nullptr, flags, nullptr, nullptr, nullptr, &raw_error)) {
     const OwnedError error(raw_error, g_error_free);
     return spawn_error(*error);
   }
