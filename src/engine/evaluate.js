@@ -3,8 +3,9 @@ import { tokenize, KW } from './tokens.js';
 import { classify, Parser } from './parser.js';
 import { UNITS, FX, D, findUnit } from './units.js';
 import { CE } from './errors.js';
-import { fmtQ } from './format.js';
+import { fmtQ, settings } from './format.js';
 import { t } from '../ui/texts.js';
+import { context } from '../context.js';
 import {
   Q, cloneQ, addQ, mulQ, si, dimOf, sameDim, needRates, FUNCS, CONSTS,
 } from './quantity.js';
@@ -57,18 +58,67 @@ class EvalContext {
   }
 }
 
-function rateLine(sym, expr, ctx) {
-  const { toks } = classify(tokenize(expr), ctx.vars);
-  const q = new Parser(toks, ctx).line();
-  if (q.pct || !sameDim(dimOf(q.u), CURRENCY)) throw new CE('eRateUnit');
-  needRates(q.u);
-  UNITS[sym].f = si(q);
-  return { q, name: null, rate: true };
-}
-
 function isReserved(name) {
   const lower = name.toLowerCase();
   return KW.has(lower) || FUNCS.has(lower) || CONSTS.has(lower);
+}
+
+// An expression's tokens and the names among them; its classification is kept for the
+// variables its names last were.
+function exprForm(expr) {
+  const toks = tokenize(expr);
+  const names = [...new Set(toks.filter((tk) => tk.t === 'id').map((tk) => tk.s))];
+  return { toks, names, mask: -1, cls: null };
+}
+
+function readForm(src) {
+  const code = stripTrailingEq(src);
+  const rm = RATE_RE.exec(code);
+  if (rm) {
+    const ref = findUnit(rm[1]);
+    if (ref && UNITS[ref.sym].fx) return { rate: ref.sym, name: null, ...exprForm(rm[2]), shown: null };
+  }
+  const am = ASSIGN_RE.exec(code);
+  return { rate: null, name: am ? am[1] : null, ...exprForm(am ? am[2] : code), shown: null };
+}
+
+// Most lines stay the same between keystrokes, so what depends only on a line's text (and the
+// language) is kept, up to a bound.
+const KEPT = 50000;
+
+function remembered(memo, key, make) {
+  let v = memo.get(key);
+  if (v === undefined) {
+    if (memo.size >= KEPT) memo.clear();
+    v = make(key);
+    memo.set(key, v);
+  }
+  return v;
+}
+
+const FORMS = { de: new Map(), en: new Map() };
+const formOf = (src) => remembered(FORMS[context.lang], src, readForm);
+
+const MASK_BITS = 30;
+
+function classified(form, vars) {
+  const { names } = form;
+  if (names.length > MASK_BITS) return classify(form.toks, vars);
+  let mask = 0;
+  for (let i = 0; i < names.length; i++) if (vars.has(names[i])) mask |= 1 << i;
+  if (mask !== form.mask) {
+    form.cls = classify(form.toks, vars);
+    form.mask = mask;
+  }
+  return form.cls;
+}
+
+function rateLine(form, ctx) {
+  const q = new Parser(classified(form, ctx.vars).toks, ctx).line();
+  if (q.pct || !sameDim(dimOf(q.u), CURRENCY)) throw new CE('eRateUnit');
+  needRates(q.u);
+  UNITS[form.rate].f = si(q);
+  return { q, name: null, rate: true };
 }
 
 // Whether the kept tokens hold something to compute, and whether that is only a "prev" word.
@@ -91,22 +141,39 @@ function meaning(toks) {
   return { value, prevOnly: value && prevOnly && !opOrArrow };
 }
 
+function sameQ(a, b) {
+  if (a.x !== b.x || a.pct !== b.pct || a.u.size !== b.u.size) return false;
+  if (a.u.size === 0) return true;
+  if (a.u.size === 1) {
+    const [sym] = a.u.keys();
+    return a.u.get(sym) === b.u.get(sym);
+  }
+  // The order of the units decides the text.
+  const bs = [...b.u];
+  let i = 0;
+  for (const [sym, p] of a.u) {
+    if (bs[i][0] !== sym || bs[i][1] !== p) return false;
+    i++;
+  }
+  return true;
+}
+
+// The text of a result depends only on the quantity, the language and the decimals; a line
+// mostly computes what it computed on the last keystroke.
+function formatted(src, q) {
+  const form = formOf(src);
+  const last = form.shown;
+  if (last && last.dec === settings.dec && sameQ(last.q, q)) return last;
+  form.shown = { dec: settings.dec, q, ...fmtQ(q) };
+  return form.shown;
+}
+
 export function evalSource(src, ctx) {
-  const code = stripTrailingEq(src);
-  const rm = RATE_RE.exec(code);
-  if (rm) {
-    const ref = findUnit(rm[1]);
-    if (ref && UNITS[ref.sym].fx) return rateLine(ref.sym, rm[2], ctx);
-  }
-  let name = null;
-  let expr = code;
-  const am = ASSIGN_RE.exec(code);
-  if (am) {
-    name = am[1];
-    if (isReserved(name)) throw new CE('eReserved', name);
-    expr = am[2];
-  }
-  const { toks, unknown } = classify(tokenize(expr), ctx.vars);
+  const form = formOf(src);
+  if (form.rate) return rateLine(form, ctx);
+  const { name } = form;
+  if (name && isReserved(name)) throw new CE('eReserved', name);
+  const { toks, unknown } = classified(form, ctx.vars);
   const { value, prevOnly } = meaning(toks);
   if (!value) {
     if (name) throw new CE('eNoValue');
@@ -124,21 +191,33 @@ export function evalSource(src, ctx) {
   return { q, name };
 }
 
-function evalLine(raw, ctx, names) {
+// The code a line gives to evalSource: null for a blank line or a heading (the block ends), ''
+// when nothing is left after marker, comment and label.
+function readSource(line) {
+  // A note saved with CRLF line ends computes as with LF.
+  const raw = line.endsWith('\r') ? line.slice(0, -1) : line;
   const c = codeOf(raw);
-  if (!('code' in c)) {
+  if (c.code === undefined) return null;
+  const label = LABEL_RE.exec(c.code);
+  const src = label ? c.code.slice(label[0].length) : c.code;
+  return NON_WS.test(src) ? src : '';
+}
+
+const SOURCES = new Map();
+
+function evalLine(line, ctx, names) {
+  const src = remembered(SOURCES, line, readSource);
+  if (src === null) {
     ctx.block = [];
     return null;
   }
-  const label = LABEL_RE.exec(c.code);
-  const code = label ? c.code.slice(label[0].length) : c.code;
-  if (!NON_WS.test(code)) return null;
+  if (src === '') return null;
   ctx.agg = false;
   try {
-    const r = evalSource(code, ctx);
+    const r = evalSource(src, ctx);
     if (!r) return null;
     if (r.name) names.add(r.name);
-    const { text, num } = fmtQ(r.q);
+    const { text, num } = formatted(src, r.q);
     if (!r.rate) {
       if (!ctx.agg && !r.q.pct) ctx.block.push(r.q);
       ctx.prev = r.q;
@@ -155,9 +234,7 @@ export function evaluate(text) {
   const names = new Set();
   let count = 0;
   const lines = text.split('\n').map((line) => {
-    // A note saved with CRLF line ends computes as with LF.
-    const raw = line.endsWith('\r') ? line.slice(0, -1) : line;
-    const r = evalLine(raw, ctx, names);
+    const r = evalLine(line, ctx, names);
     if (r && !r.err) count++;
     return r;
   });

@@ -70,6 +70,9 @@ export function classify(toks, vars) {
   return { toks: kept, unknown };
 }
 
+// One unit term at a time; addU copies it into the expression's map.
+const TERM = new Map();
+
 const isScaleTok = (tk) =>
   tk !== undefined && tk.t === 'id' && tk.scale !== undefined && tk.unit === null && !tk.isVar;
 
@@ -280,6 +283,8 @@ export class Parser {
         this.i += 3;
       }
     }
-    addU(u, new Map([[tk.unit, sign * p]]), 1);
+    TERM.clear();
+    TERM.set(tk.unit, p);
+    addU(u, TERM, sign);
   }
 }

@@ -1,0 +1,59 @@
+// Median time of one whole `evaluate` on long realistic notes (the page evaluates on every keystroke).
+import { evaluate, setLang } from '../src/engine/index.js';
+
+const SECTION = [
+  'Stundensatz = 68 €/h',
+  '1 USD = 0,86 €',
+  '# Projekt {i}',
+  '- Dichtungssatz 4 * 18,50 €',
+  '- Zylinder 245 €',
+  '- [x] Arbeitszeit 2,5 h * Stundensatz',
+  'Ventilblock 1.240 $ in €',
+  'Summe',
+  'Brutto: Summe + 19 %',
+  'Pro Teil: vor / 3 // geteilt',
+  'Schnitt',
+  'Termin am 20.12.2025 mit Herrn Maier vor Ort prüfen',
+  '',
+  '## Technik',
+  'Kraft: 6 bar * 8 cm²',
+  'Leistung = 2 kW * 3 h',
+  'Leistung in MJ',
+  '230 V / 10 A',
+  '120 km/h in m/s',
+  '',
+];
+
+function note(lines) {
+  const out = [];
+  for (let i = 0; out.length < lines; i++) {
+    for (const l of SECTION) out.push(l.replace('{i}', String(i)));
+  }
+  return out.slice(0, lines).join('\n');
+}
+
+function median(fn, runs) {
+  const times = [];
+  for (let i = 0; i < runs; i++) {
+    const t0 = performance.now();
+    fn();
+    times.push(performance.now() - t0);
+  }
+  times.sort((a, b) => a - b);
+  return times[Math.floor(runs / 2)];
+}
+
+setLang('de');
+const small = note(1000);
+const large = note(10000);
+const longLine = 'Wort 5 m + '.repeat(9091).slice(0, 100000);
+for (let i = 0; i < 30; i++) evaluate(small);
+evaluate(large);
+
+const m1 = median(() => evaluate(small), 101);
+const m10 = median(() => evaluate(large), 21);
+const mLong = median(() => evaluate(longLine), 11);
+console.log(`evaluate  1,000 lines: ${m1.toFixed(2)} ms median (goal ≤ 4 ms)`);
+console.log(`evaluate 10,000 lines: ${m10.toFixed(2)} ms median`);
+console.log(`ratio 10,000 / 1,000: ${(m10 / m1).toFixed(1)} (goal ≤ 12)`);
+console.log(`one line of 100,000 characters: ${mLong.toFixed(2)} ms median (goal well under 50 ms)`);
