@@ -1,0 +1,187 @@
+// Drives the real program under Xvfb: a free display, WebKitWebDriver on a free port, and a
+// selenium session with a fresh temporary home. Everything started is stopped in t.after,
+// also when the test fails.
+import { spawn, execFile } from 'node:child_process';
+import { mkdtempSync, readFileSync, existsSync, rmSync } from 'node:fs';
+import { createServer } from 'node:net';
+import { tmpdir } from 'node:os';
+import { dirname, join, resolve } from 'node:path';
+import { fileURLToPath } from 'node:url';
+import { promisify } from 'node:util';
+import { Builder } from 'selenium-webdriver';
+
+const here = dirname(fileURLToPath(import.meta.url));
+export const root = resolve(here, '..', '..');
+export const program = join(root, 'build', 'quillsum-automation');
+const run = promisify(execFile);
+// Debian's python, which has python3-xlib.
+const python = '/usr/bin/python3';
+
+const sleep = (ms) => new Promise((done) => setTimeout(done, ms));
+
+export async function waitFor(check, what, timeout = 15000) {
+  const end = Date.now() + timeout;
+  for (;;) {
+    const value = await check();
+    if (value) return value;
+    if (Date.now() > end) throw new Error(`timed out waiting for ${what}`);
+    await sleep(100);
+  }
+}
+
+const started = new Set();
+
+// Ends a process group we started; the group holds the children it spawned.
+function stop(child) {
+  if (!started.delete(child) || child.exitCode !== null || child.signalCode !== null) return;
+  try {
+    process.kill(-child.pid, 'SIGKILL');
+  } catch {
+    // already gone
+  }
+}
+process.on('exit', () => [...started].forEach(stop));
+for (const signal of ['SIGINT', 'SIGTERM']) {
+  process.on(signal, () => process.exit(1));
+}
+
+function start(command, args, options) {
+  const child = spawn(command, args, { detached: true, ...options });
+  started.add(child);
+  return child;
+}
+
+export function freshHome() {
+  const home = mkdtempSync(join(tmpdir(), 'quillsum-e2e-'));
+  return {
+    home,
+    config: join(home, '.config'),
+    data: join(home, '.local', 'share'),
+    documents: join(home, 'Documents'),
+  };
+}
+
+function homeEnv(folders, display, bus) {
+  const env = { ...process.env, HOME: folders.home, DISPLAY: display };
+  env.DBUS_SESSION_BUS_ADDRESS = bus;
+  env.NO_AT_BRIDGE = '1';
+  env.XDG_CONFIG_HOME = folders.config;
+  env.XDG_DATA_HOME = folders.data;
+  env.XDG_CACHE_HOME = join(folders.home, '.cache');
+  delete env.WAYLAND_DISPLAY;
+  delete env.XDG_CONFIG_DIRS;
+  delete env.XDG_DATA_DIRS;
+  return env;
+}
+
+async function startXvfb() {
+  const xvfb = start('Xvfb', ['-displayfd', '3', '-screen', '0', '1600x1000x24', '-nolisten', 'tcp'], {
+    stdio: ['ignore', 'ignore', 'ignore', 'pipe'],
+  });
+  const display = await new Promise((done, fail) => {
+    let text = '';
+    xvfb.stdio[3].on('data', (chunk) => {
+      text += chunk;
+      if (text.includes('\n')) done(`:${text.trim()}`);
+    });
+    xvfb.on('exit', () => fail(new Error('Xvfb ended before it named a display')));
+  });
+  return { xvfb, display };
+}
+
+// A session bus of our own, so nothing autolaunches one that outlives the test.
+async function startBus() {
+  const bus = start('dbus-daemon', ['--session', '--nofork', '--print-address=1'], {
+    stdio: ['ignore', 'pipe', 'ignore'],
+  });
+  const address = await new Promise((done, fail) => {
+    let text = '';
+    bus.stdout.on('data', (chunk) => {
+      text += chunk;
+      if (text.includes('\n')) done(text.trim());
+    });
+    bus.on('exit', () => fail(new Error('dbus-daemon ended before it named its address')));
+  });
+  return { bus, address };
+}
+
+function freePort() {
+  return new Promise((done, fail) => {
+    const server = createServer();
+    server.on('error', fail);
+    server.listen(0, '127.0.0.1', () => {
+      const { port } = server.address();
+      server.close(() => done(port));
+    });
+  });
+}
+
+async function startDriver(env) {
+  const port = await freePort();
+  const driver = start('WebKitWebDriver', [`--port=${port}`], { env, stdio: 'ignore' });
+  await waitFor(async () => {
+    try {
+      return (await fetch(`http://127.0.0.1:${port}/status`)).ok;
+    } catch {
+      return false;
+    }
+  }, 'WebKitWebDriver');
+  return { driver, port };
+}
+
+// Starts the program and waits until its page has answered load_config.
+// `prepare(folders)` runs before the program starts, to lay down files.
+export async function launch(t, { prepare } = {}) {
+  const folders = freshHome();
+  const stopped = [];
+  t.after(async () => {
+    for (const step of stopped.reverse()) await step();
+    rmSync(folders.home, { recursive: true, force: true });
+  });
+  if (prepare) await prepare(folders);
+
+  const { xvfb, display } = await startXvfb();
+  stopped.push(() => stop(xvfb));
+  const { bus, address } = await startBus();
+  stopped.push(() => stop(bus));
+  const env = homeEnv(folders, display, address);
+  const { driver: server, port } = await startDriver(env);
+  stopped.push(() => stop(server));
+
+  const statusFile = join(folders.home, 'exit-status');
+  const session = await new Builder()
+    .usingServer(`http://127.0.0.1:${port}`)
+    .withCapabilities({
+      browserName: 'quillsum',
+      'webkitgtk:browserOptions': {
+        binary: join(here, 'record-exit.sh'),
+        args: [statusFile, program],
+      },
+    })
+    .build();
+  stopped.push(() => session.quit().catch(() => {}));
+
+  const app = {
+    driver: session,
+    folders,
+    display,
+    env,
+    script: (body, ...args) => session.executeScript(body, ...args),
+    // Runs an async function body in the page; `done(value)` is the last argument.
+    call: (body, ...args) => session.executeAsyncScript(body, ...args),
+    // How many viewable windows named "Quillsum" are on the display.
+    windowCount: async () => {
+      const { stdout } = await run(python, [join(here, 'close-window.py'), display, 'Quillsum', '--count']);
+      return Number(stdout.trim());
+    },
+    // A close request as a window manager sends it.
+    requestClose: () => run(python, [join(here, 'close-window.py'), display, 'Quillsum']),
+    exitStatus: () =>
+      waitFor(() => existsSync(statusFile) && readFileSync(statusFile, 'utf8'), 'the program to end').then(
+        (text) => Number(text.trim()),
+      ),
+    hasEnded: () => existsSync(statusFile),
+  };
+  await waitFor(() => app.script('return document.getElementById("notesDir")?.textContent'), 'the page');
+  return app;
+}

@@ -1,0 +1,14 @@
+#!/bin/sh
+# Runs a program and writes its exit status to a file, so a test can read the status of a
+# program that WebKitWebDriver starts. Usage: record-exit.sh STATUS_FILE PROGRAM [ARGS...]
+status_file=$1
+shift
+"$@" &
+child=$!
+trap 'kill -TERM "$child" 2>/dev/null' TERM INT HUP
+while :; do
+  wait "$child"
+  status=$?
+  kill -0 "$child" 2>/dev/null || break
+done
+echo "$status" > "$status_file.tmp" && mv "$status_file.tmp" "$status_file"
