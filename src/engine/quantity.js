@@ -75,11 +75,18 @@ function soleTemp(u) {
   return p === 1 && UNITS[sym].temp ? UNITS[sym] : null;
 }
 
+// Between two single temperature units the scales' zero points differ. Taking off the target's
+// offset leaves rounding noise where the result is zero (32 °F is 0 °C, not 5.7e-14 °C).
+function affine(x, from, to) {
+  const scaled = ((x + from.off) * from.f) / to.f;
+  const r = scaled - to.off;
+  return Math.abs(r) < EPS_POW * Math.abs(scaled) ? 0 : r;
+}
+
 export function convertTo(q, target) {
   const from = soleTemp(q.u);
   const to = soleTemp(target);
-  // Between two single temperature units the scales' zero points differ; elsewhere it is linear.
-  const x = from && to ? ((q.x + from.off) * from.f) / to.f - to.off : linX(q, target);
+  const x = from && to ? affine(q.x, from, to) : linX(q, target);
   return Q(x, new Map(target));
 }
 

@@ -145,6 +145,7 @@ test('conversion is affine only between single temperature units', () => {
     [q(300, 'K'), '°C', 26.85],
     [q(20, '°C'), 'K', 293.15],
     [q(-40, '°F'), '°C', -40],
+    [q(0, '°C'), '°F', 32],
     [q(10, '°C m^-1'), 'K m^-1', 10],
     [q(6, 'bar'), 'psi', 87.0226],
     [q(1, 'km h^-1'), 'm s^-1', 1 / 3.6],
@@ -155,6 +156,11 @@ test('conversion is affine only between single temperature units', () => {
     near(r, x, target, 1e-6);
     assert.equal(r.fam, null);
   }
+  // A zero point reached through the offsets is exactly zero, not rounding noise.
+  for (const [v, target] of [[q(32, '°F'), '°C'], [q(-273.15, '°C'), 'K'], [q(-459.67, '°F'), 'K']]) {
+    assert.equal(convertTo(v, u(target)).x, 0, `${v.x} in ${target}`);
+  }
+  assert.ok(Math.abs(convertTo(q(1e-9, '°C'), u('°C')).x - 1e-9) < 1e-12);
   const kept = convertTo(Q(480, u('N'), false, ['N', 'kN', 'MN']), u('kN'));
   assert.equal(kept.fam, null);
 });
