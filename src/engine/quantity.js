@@ -8,6 +8,7 @@ export { CE };
 const EPS_DIM = 1e-9;
 const EPS_POW = 1e-12;
 const STEP = 1 - 1e-12;
+const NOISE = 1e-12;
 
 // A number with a unit map (symbol to power, in insertion order), or a percentage (pct, x the
 // fraction). fam is the family the value was last scaled in.
@@ -80,7 +81,7 @@ function soleTemp(u) {
 function affine(x, from, to) {
   const scaled = ((x + from.off) * from.f) / to.f;
   const r = scaled - to.off;
-  return Math.abs(r) < EPS_POW * Math.abs(scaled) ? 0 : r;
+  return Math.abs(r) < NOISE * Math.abs(scaled) ? 0 : r;
 }
 
 export function convertTo(q, target) {
