@@ -29,7 +29,8 @@ class CommandDriverTest : public testing::TempFolderTest {
     fs::create_directories(config);
   }
 
-  DriverRun run(const std::string& input) {
+  // `wrapper` runs the driver under another program, e.g. a tracer.
+  DriverRun run(const std::string& input, std::vector<std::string> wrapper = {}) {
     write_bytes(root / "input", input);
     std::vector<std::string> env = {"HOME=" + home.string(), "XDG_CONFIG_HOME=" + config.string(),
                                     "XDG_DATA_HOME=" + (root / "data").string(), "PATH=" + path};
@@ -43,8 +44,11 @@ class CommandDriverTest : public testing::TempFolderTest {
     if (pid == 0) {
       dup2(open((root / "input").c_str(), O_RDONLY), 0);
       dup2(open((root / "output").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600), 1);
-      char* argv[] = {const_cast<char*>(driver.c_str()), nullptr};
-      execve(driver.c_str(), argv, envp.data());
+      wrapper.push_back(driver);
+      std::vector<char*> argv;
+      for (std::string& arg : wrapper) argv.push_back(arg.data());
+      argv.push_back(nullptr);
+      execvpe(argv[0], argv.data(), envp.data());
       _exit(127);
     }
     int status = 0;
@@ -150,6 +154,36 @@ TEST_F(CommandDriverTest, OpenFolderStartsTheOpenerFoundOnPath) {
   const auto missing = run(R"({"cmd":"open_url","args":{"url":"https://example.org"}})"
                            "\n");
   EXPECT_EQ(missing.lines, (std::vector<std::string>{R"({"err":"program not found"})"}));
+}
+
+TEST_F(CommandDriverTest, WriteNoteFlushesTheFileBeforeTheRenameAndTheFolderAfter) {
+  const fs::path dir = root / "notes";
+  const fs::path trace = root / "trace";
+  const auto result =
+      run("{\"cmd\":\"write_note\",\"args\":{\"dir\":\"" + dir.string() +
+              "\",\"name\":\"A\",\"text\":\"x\"}}\n",
+          {"strace", "-qq", "-e", "trace=openat,fsync,fdatasync,rename,renameat,renameat2", "-o",
+           trace.string()});
+  ASSERT_EQ(result.lines.size(), 1u);
+  EXPECT_TRUE(result.lines[0].starts_with(R"({"ok":{"name":"A")")) << result.lines[0];
+
+  // Keep only the calls on the notes folder and the descriptors opened there.
+  std::vector<std::string> calls;
+  std::string fd;
+  std::istringstream lines(read_bytes(trace));
+  for (std::string line; std::getline(lines, line);) {
+    const auto value = line.substr(line.rfind("= ") + 2);
+    if (line.starts_with("openat(") && line.find(dir.string()) != std::string::npos) {
+      fd = value;
+      calls.push_back(line.find("O_DIRECTORY") != std::string::npos ? "open folder" : "open file");
+    } else if (line.starts_with("fsync(" + fd + ")")) {
+      calls.push_back("fsync");
+    } else if (line.starts_with("rename") && line.find(dir.string()) != std::string::npos) {
+      calls.push_back("rename");
+    }
+  }
+  EXPECT_EQ(calls,
+            (std::vector<std::string>{"open file", "fsync", "rename", "open folder", "fsync"}));
 }
 
 }  // namespace
