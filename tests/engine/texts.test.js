@@ -23,6 +23,24 @@ test('texts in the current language with placeholders filled', () => {
   assert.equal(t('convAsk'), 'Convert numbers in your notes to English format?\n\n2,5 → 2.5   ·   1.200 → 1,200\n\nOK = convert, Cancel = leave text unchanged.');
 });
 
+test('quotes, dashes, ellipses and edge blanks are the typographic characters', () => {
+  const cases = [
+    ['import', 'Textdatei importieren …', 'Import text file …'],
+    ['today', 'Heute, ', 'Today, '],
+    ['ratesStatus', ' · Kurse {0}', ' · rates {0}'],
+    ['withRes', ' (mit Ergebnissen)', ' (with results)'],
+    ['badge', '● Offline · keine Cloud', '● Offline · no cloud'],
+    ['eParen', 'Klammer „)“ fehlt', 'Missing “)”'],
+    ['eUnexpected', 'Unerwartet: „{0}“', 'Unexpected: “{0}”'],
+    ['eUnits', 'Einheiten passen nicht: {0} und {1}', 'Units don’t match: {0} and {1}'],
+    ['extConflict', '„{0}“ wurde gleichzeitig außerhalb geändert – deine Version wird gespeichert',
+      '“{0}” was changed outside at the same time – your version is kept'],
+    ['convAsk', 'Zahlen in deinen Notizen ins deutsche Format umwandeln?\n\n2.5 → 2,5   ·   1,200 → 1.200\n\n'
+      + 'OK = umwandeln, Abbrechen = Text unverändert lassen.', I18N.en.convAsk],
+  ];
+  for (const [key, de, en] of cases) assert.deepEqual([I18N.de[key], I18N.en[key]], [de, en], key);
+});
+
 test('placeholders: every occurrence, missing arguments stay, arguments stay literal', () => {
   assert.equal(t('ratesOk', 1.5), 'Kurse vom 1.5 geladen');
   assert.equal(t('eUnits', 'm'), 'Einheiten passen nicht: m und {1}');

@@ -49,7 +49,8 @@ test('findUnit: exact, case-insensitive and exact-match units', () => {
     ['um', ref('µm')], ['US', ref('µs')], ['Ohm', ref('Ω')], ['OHM', ref('Ω')], ['ohm', ref('Ω')],
     ['kohm', ref('kΩ')], ['KΩ', ref('kΩ')], ['mohm', null], ['rpm', ref('U/min')], ['U/MIN', ref('U/min')],
     ['£', ref('GBP')], ['¥', ref('JPY')], ['₿', ref('BTC')], ['btc', null], ['Stück', ref('Stk')],
-    ['', null], ['GW', null], ['µA', null],
+    ['', null], ['GW', null], ['µA', null], ['v', null], ['ω', null], ['kω', ref('kΩ')], ['MOhm', ref('MΩ')],
+    ['MOHM', null], ['w', ref('w')], ['W', ref('W')], ['WATT', ref('W')], ['chf', null],
   ];
   for (const [name, want] of cases) assert.deepEqual(findUnit(name), want, name);
 });
@@ -58,7 +59,8 @@ test('findUnit: a trailing 2 or 3 is a power of a listed name', () => {
   const cases = [
     ['m2', ref('m', 2)], ['cm3', ref('cm', 3)], ['km2', ref('km', 2)], ['s2', ref('s', 2)],
     ['KM2', ref('km', 2)], ['m23', null], ['m4', null], ['x2', null], ['CO2', null], ['2', null],
-    ['L3', ref('l', 3)], ['Stück2', ref('Stk', 2)], ['mhz2', null],
+    ['L3', ref('l', 3)], ['Stück2', ref('Stk', 2)], ['mhz2', null], ['MW2', ref('MW', 2)], ['mw2', null],
+    ['m³', null],
   ];
   for (const [name, want] of cases) assert.deepEqual(findUnit(name), want, name);
 });
