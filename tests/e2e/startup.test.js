@@ -1,0 +1,66 @@
+// The program starts with its page in the one window and answers the page through the bridge.
+import assert from 'node:assert/strict';
+import { spawnSync } from 'node:child_process';
+import { test } from 'node:test';
+import { freshHome, launch, program } from './harness.js';
+
+test('the page loads from the program origin in one window and shows the folder load_config answers', async (t) => {
+  const app = await launch(t);
+  assert.equal(await app.driver.getCurrentUrl(), 'quillsum://localhost/index.html');
+  assert.equal(await app.driver.getTitle(), 'Quillsum');
+  assert.equal((await app.driver.getAllWindowHandles()).length, 1);
+  assert.equal(await app.windowCount(), 1);
+  assert.equal(
+    await app.script('return document.getElementById("notesDir").textContent'),
+    `${app.folders.documents}/Quillsum`,
+  );
+});
+
+test('the bridge rejects unknown commands and shell operations outside the permissions', async (t) => {
+  const app = await launch(t);
+  const outcome = (body) =>
+    app.call(
+      `const done = arguments[arguments.length - 1];
+       (${body}).then((value) => done({ value }), (error) => done({ error }));`,
+    );
+  assert.deepEqual(await outcome(`window.__QUILLSUM__.invoke('Quit')`), { error: 'Command Quit not found' });
+  const post = (message) =>
+    outcome(`window.webkit.messageHandlers.quillsum.postMessage(${JSON.stringify(JSON.stringify(message))})
+      .then((reply) => { const [ok, value] = JSON.parse(reply); if (!ok) throw value; return value; })`);
+  for (const operation of ['window.close', 'window.set_title', 'app.exit']) {
+    assert.deepEqual(await post({ operation, args: {} }), { error: `${operation} not allowed` });
+  }
+  assert.deepEqual(await post({ nothing: true }), { error: 'malformed request' });
+  assert.equal(await app.driver.getTitle(), 'Quillsum');
+  assert.equal(await app.windowCount(), 1);
+});
+
+test('the question dialog answers from the test queue in the automation build', async (t) => {
+  const app = await launch(t);
+  const asked = await app.call(`
+    const done = arguments[arguments.length - 1];
+    window.__testDialogs = [true, '/tmp/some.txt'];
+    const { dialog } = window.__QUILLSUM__;
+    Promise.all([
+      dialog.ask('Wirklich?', { title: 'Quillsum', kind: 'warning' }),
+      dialog.save({ defaultPath: 'x.txt', filters: [{ name: 'Text', extensions: ['txt'] }] }),
+      dialog.open({ directory: true }),
+    ]).then((answers) => done({ answers, asked: window.__testDialogsAsked }));
+  `);
+  assert.deepEqual(asked.answers, [true, '/tmp/some.txt', null]);
+  assert.deepEqual(
+    asked.asked.map((request) => request.operation),
+    ['dialog.message', 'dialog.save', 'dialog.open'],
+  );
+  assert.deepEqual(asked.asked[0].args, { title: 'Quillsum', kind: 'warning', message: 'Wirklich?', buttons: 'YesNo' });
+});
+
+test('without a display the program says it cannot start and aborts', () => {
+  const { home } = freshHome();
+  const env = { ...process.env, HOME: home };
+  delete env.DISPLAY;
+  delete env.WAYLAND_DISPLAY;
+  const result = spawnSync(program.replace(/-automation$/, ''), { env, encoding: 'utf8' });
+  assert.equal(result.signal, 'SIGABRT');
+  assert.match(result.stderr, /^Quillsum konnte nicht gestartet werden: \S/);
+});
