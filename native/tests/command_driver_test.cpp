@@ -135,9 +135,9 @@ TEST_F(CommandDriverTest, QuitAnswersThenEndsWithCodeZero) {
 TEST_F(CommandDriverTest, OpenFolderStartsTheOpenerFoundOnPath) {
   const fs::path bin = root / "bin";
   fs::create_directories(bin);
-  // Records its arguments, then moves the record into place in one step.
+  // Talks on standard output, records its arguments, then moves the record into place.
   write_bytes(bin / "xdg-open",
-              "#!/bin/sh\nd=$(dirname \"$0\")\n"
+              "#!/bin/sh\necho noise\nd=$(dirname \"$0\")\n"
               "printf '%s\\n' \"$#\" \"$@\" > \"$d/record\" && mv \"$d/record\" \"$d/called\"\n");
   fs::permissions(bin / "xdg-open", fs::perms::owner_all);
   path = bin.string() + ":" + path;
@@ -149,6 +149,7 @@ TEST_F(CommandDriverTest, OpenFolderStartsTheOpenerFoundOnPath) {
   EXPECT_TRUE(fs::is_directory(folder));
   ASSERT_TRUE(testing::wait_for_file(bin / "called"));
   EXPECT_EQ(read_bytes(bin / "called"), "1\n" + folder.string() + "\n");
+  EXPECT_EQ(read_bytes(root / "output"), "{\"ok\":null}\n");  // the answers stay apart
 
   path = root / "empty";
   const auto missing = run(R"({"cmd":"open_url","args":{"url":"https://example.org"}})"

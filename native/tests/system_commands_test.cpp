@@ -42,6 +42,7 @@ TEST_F(SystemCommandsTest, WriteTextReplacesTheWholeFileInPlace) {
   EXPECT_EQ(testing::entries_of(root), (std::vector<std::string>{"export.txt"}));
   EXPECT_EQ(write_text(root / "no" / "x.txt", "t").error(),
             "No such file or directory (os error 2)");
+  EXPECT_EQ(write_text("/dev/full", "t").error(), "No space left on device (os error 28)");
 }
 
 TEST(IsSafeHttpsUrl, ChecksSchemeLengthAndRefusedCharacters) {
