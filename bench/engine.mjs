@@ -36,7 +36,7 @@ function median(fn, runs) {
   const times = [];
   for (let i = 0; i < runs; i++) {
     const t0 = performance.now();
-    fn();
+    fn(i);
     times.push(performance.now() - t0);
   }
   times.sort((a, b) => a - b);
@@ -46,13 +46,14 @@ function median(fn, runs) {
 setLang('de');
 const small = note(1000);
 const large = note(10000);
-const longLine = 'Wort 5 m + '.repeat(9091).slice(0, 100000);
+// A new text each run, so the long line is read afresh every time.
+const longLine = (i) => 'Wort 5 m + '.repeat(9091).slice(0, 100000 - i) + ' '.repeat(i);
 for (let i = 0; i < 30; i++) evaluate(small);
 evaluate(large);
 
-const m1 = median(() => evaluate(small), 101);
-const m10 = median(() => evaluate(large), 21);
-const mLong = median(() => evaluate(longLine), 11);
+const m1 = median(() => evaluate(small), 201);
+const m10 = median(() => evaluate(large), 41);
+const mLong = median((i) => evaluate(longLine(i)), 11);
 console.log(`evaluate  1,000 lines: ${m1.toFixed(2)} ms median (goal ≤ 4 ms)`);
 console.log(`evaluate 10,000 lines: ${m10.toFixed(2)} ms median`);
 console.log(`ratio 10,000 / 1,000: ${(m10 / m1).toFixed(1)} (goal ≤ 12)`);
