@@ -14,6 +14,10 @@ build: deps
 	@cmake --build $(BUILD) -j $(JOBS)
 
 run: build
+	@if [ -z "$$DISPLAY$$WAYLAND_DISPLAY" ]; then \
+	  echo "make run: no display here (neither DISPLAY nor WAYLAND_DISPLAY is set); start it from a desktop session."; \
+	  exit 1; \
+	fi
 	@$(BUILD)/quillsum
 
 test: build test-native test-unit test-e2e
