@@ -76,12 +76,16 @@ function soleTemp(u) {
   return p === 1 && UNITS[sym].temp ? UNITS[sym] : null;
 }
 
-// Between two single temperature units the scales' zero points differ. Taking off the target's
-// offset leaves rounding noise where the result is zero (32 °F is 0 °C, not 5.7e-14 °C).
+// Between two single temperature units the scales' zero points differ; taking off the target's
+// offset must not leave rounding noise where the result is zero (32 °F is 0 °C).
 function affine(x, from, to) {
-  const scaled = ((x + from.off) * from.f) / to.f;
-  const r = scaled - to.off;
-  return Math.abs(r) < NOISE * Math.abs(scaled) ? 0 : r;
+  return plus(((x + from.off) * from.f) / to.f, -to.off);
+}
+
+// A sum whose terms cancel keeps only rounding noise (0.1 + 0.2 - 0.3 is 5.6e-17); that noise is 0.
+function plus(a, b) {
+  const r = a + b;
+  return Math.abs(r) < NOISE * Math.max(Math.abs(a), Math.abs(b)) ? 0 : r;
 }
 
 export function convertTo(q, target) {
@@ -175,9 +179,9 @@ export function addQ(l, r, sg) {
   if (r.pct && !l.pct) return scaled(l.x * (1 + sg * r.x), l);
   if (l.pct && r.pct) return Q(l.x + sg * r.x, new Map(), true);
   const left = l.pct ? Q(l.x) : l;
-  if (isEmptyU(left.u) && !isEmptyU(r.u)) return scaled(left.x + sg * r.x, r);
-  if (isEmptyU(r.u)) return scaled(left.x + sg * r.x, left);
-  return scaled(left.x + sg * linX(r, left.u), left);
+  if (isEmptyU(left.u) && !isEmptyU(r.u)) return scaled(plus(left.x, sg * r.x), r);
+  if (isEmptyU(r.u)) return scaled(plus(left.x, sg * r.x), left);
+  return scaled(plus(left.x, sg * linX(r, left.u)), left);
 }
 
 export function mulQ(l, r, div) {

@@ -77,6 +77,16 @@ test('chooseScale and rescale pick the largest unit reached', () => {
   assert.equal(rescale(plain), plain);
 });
 
+test('addition: terms that cancel give exactly zero, small terms stay', () => {
+  const cases = [
+    [addQ(q(0.1), q(0.2), 1), q(0.3), -1, 0, ''],
+    [addQ(q(1.1, 'm'), q(1, 'm'), -1), q(0.1, 'm'), -1, 0, 'm'],
+    [q(1e-20), q(3e-20), 1, 1e-20 + 3e-20, ''],
+    [q(1), q(1e-9), -1, 1 - 1e-9, ''],
+  ];
+  for (const [l, r, sg, x] of cases) assert.equal(addQ(l, r, sg).x, x);
+});
+
 test('addition: the left unit decides, percentages combine', () => {
   const cases = [
     [q(1, 'km'), q(500, 'm'), 1, 1.5, 'km'],
