@@ -54,13 +54,14 @@ TEST(AppConfig, OnlyTheUsedShellOperationsArePermittedForTheOwnPageInMain) {
 
 TEST(AppConfig, OwnPageIsExactlyTheMainPageOfTheOwnOrigin) {
   const auto built = config();
-  for (const char* address : {"quillsum://localhost/index.html", "quillsum://localhost/index.html#x"}) {
+  for (const char* address :
+       {"quillsum://localhost/index.html", "quillsum://localhost/index.html#x"}) {
     EXPECT_TRUE(is_own_page(built, address)) << address;
   }
   for (const char* address :
        {"quillsum://localhost/other.html", "quillsum://localhost/index.html.evil",
-        "quillsum://localhost.evil/index.html", "http://localhost/index.html",
-        "file:///index.html", "about:blank", ""}) {
+        "quillsum://localhost.evil/index.html", "http://localhost/index.html", "file:///index.html",
+        "about:blank", ""}) {
     EXPECT_FALSE(is_own_page(built, address)) << address;
     EXPECT_FALSE(operation_permitted(built, "dialog.open", "main", address)) << address;
   }

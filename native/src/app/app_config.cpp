@@ -4,9 +4,7 @@
 
 namespace quillsum {
 
-std::string Origin::text() const {
-  return std::string(scheme) + "://" + std::string(host);
-}
+std::string Origin::text() const { return std::string(scheme) + "://" + std::string(host); }
 
 AppConfig build_app_context(const PageFiles& pages) {
   AppConfig config{

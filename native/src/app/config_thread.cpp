@@ -25,8 +25,7 @@ Result<void> run_on_config_thread(const std::function<void()>& job) {
   int code = pthread_attr_setstacksize(&attributes, config_stack_bytes);
   pthread_t thread{};
   if (code == 0) {
-    code = pthread_create(&thread, &attributes, run_job,
-                          const_cast<std::function<void()>*>(&job));
+    code = pthread_create(&thread, &attributes, run_job, const_cast<std::function<void()>*>(&job));
   }
   pthread_attr_destroy(&attributes);
   if (code != 0) return thread_error(code);

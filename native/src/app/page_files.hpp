@@ -16,7 +16,7 @@ struct PageFileEntry {
 
 struct EmbeddedPage {
   std::span<const PageFileEntry> files;
-  std::string_view script_hash;  // "'sha256-…'" of the plain page script
+  std::string_view script_hash;                    // "'sha256-…'" of the plain page script
   std::span<const std::string_view> rate_origins;  // origins of the exchange-rate services
 };
 

@@ -39,7 +39,8 @@ void on_message(WebKitUserContentManager*, JSCValue* value, WebKitScriptMessageR
   auto reply = std::make_shared<BridgeReply>(raw, jsc_value_get_context(value));
   const char* address = state.view ? webkit_web_view_get_uri(state.view) : nullptr;
   const std::string page = address ? address : "";
-  if (!is_own_page(state.config, page)) return reply->fail("request refused: not the program's page");
+  if (!is_own_page(state.config, page))
+    return reply->fail("request refused: not the program's page");
 
   char* text = jsc_value_is_string(value) ? jsc_value_to_string(value) : nullptr;
   const json request = text ? json::parse(text, nullptr, false) : json();
@@ -68,13 +69,11 @@ void BridgeReply::answer(bool ok, std::string_view json_text) {
   webkit_script_message_reply_return_value(reply_, value.get());
 }
 
-void BridgeReply::fail(std::string_view text) {
-  answer(false, json(std::string(text)).dump());
-}
+void BridgeReply::fail(std::string_view text) { answer(false, json(std::string(text)).dump()); }
 
 void connect_bridge(ShellState& state, WebKitUserContentManager* manager) {
-  g_signal_connect(manager, "script-message-with-reply-received::quillsum",
-                   G_CALLBACK(on_message), &state);
+  g_signal_connect(manager, "script-message-with-reply-received::quillsum", G_CALLBACK(on_message),
+                   &state);
   webkit_user_content_manager_register_script_message_handler_with_reply(
       manager, bridge_handler_name, nullptr);
   WebKitUserScript* script =

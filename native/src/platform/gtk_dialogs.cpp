@@ -35,7 +35,7 @@ struct PendingDialog {
 void message_answered(GtkDialog* dialog, gint response, gpointer data) {
   std::unique_ptr<PendingDialog> pending(static_cast<PendingDialog*>(data));
   pending->reply->succeed(response == GTK_RESPONSE_YES || response == GTK_RESPONSE_OK ? "true"
-                                                                                       : "false");
+                                                                                      : "false");
   gtk_widget_destroy(GTK_WIDGET(dialog));
 }
 
@@ -77,7 +77,8 @@ void chooser_answered(GtkNativeDialog* dialog, gint response, gpointer data) {
   if (response == GTK_RESPONSE_ACCEPT) {
     GSList* files = gtk_file_chooser_get_filenames(GTK_FILE_CHOOSER(dialog));
     json paths = json::array();
-    for (GSList* file = files; file; file = file->next) paths.push_back(static_cast<char*>(file->data));
+    for (GSList* file = files; file; file = file->next)
+      paths.push_back(static_cast<char*>(file->data));
     g_slist_free_full(files, g_free);
     if (pending->multiple) {
       answer = std::move(paths);
@@ -108,7 +109,8 @@ void show_chooser(ShellState& state, bool save, const json& args,
   if (!start.empty() && std::filesystem::is_directory(start, error)) {
     gtk_file_chooser_set_current_folder(chooser, start.c_str());
   } else if (save && !start.empty()) {
-    if (start.has_parent_path()) gtk_file_chooser_set_current_folder(chooser, start.parent_path().c_str());
+    if (start.has_parent_path())
+      gtk_file_chooser_set_current_folder(chooser, start.parent_path().c_str());
     gtk_file_chooser_set_current_name(chooser, start.filename().c_str());
   } else if (!start.empty()) {
     gtk_file_chooser_set_filename(chooser, start.c_str());

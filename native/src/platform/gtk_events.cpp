@@ -24,8 +24,8 @@ Result<void> emit_page_event(WebKitWebView* view, std::string_view name,
   g_variant_dict_insert(&arguments, "event", "s", std::string(name).c_str());
   g_variant_dict_insert(&arguments, "payload", "s", std::string(payload_json).c_str());
   webkit_web_view_call_async_javascript_function(view, emit_body, -1,
-                                                 g_variant_dict_end(&arguments), nullptr,
-                                                 nullptr, nullptr, finished, nullptr);
+                                                 g_variant_dict_end(&arguments), nullptr, nullptr,
+                                                 nullptr, finished, nullptr);
   return {};
 }
 

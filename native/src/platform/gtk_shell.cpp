@@ -42,8 +42,8 @@ gboolean on_window_event(GtkWidget*, GdkEvent* event, gpointer data) {
   auto& state = *static_cast<ShellState*>(data);
   bool prevented = false;
   const WindowEvent window_event{
-      .kind = event->type == GDK_DELETE ? WindowEvent::Kind::close_requested
-                                        : WindowEvent::Kind::other,
+      .kind =
+          event->type == GDK_DELETE ? WindowEvent::Kind::close_requested : WindowEvent::Kind::other,
       .prevent_close = [&prevented] { prevented = true; },
   };
   WindowPageEvents page(state.view);
@@ -75,9 +75,9 @@ GObjectPtr<WebKitWebContext> make_context(const ShellState& state) {
   const auto local = state.app.local_app_data();
   if (!local) return adopt(webkit_web_context_new());
   const auto profile = local.value() / std::string(state.config.identity.identifier) / "webview";
-  auto manager = adopt(webkit_website_data_manager_new(
-      "base-data-directory", profile.c_str(), "base-cache-directory", (profile / "cache").c_str(),
-      nullptr));
+  auto manager = adopt(webkit_website_data_manager_new("base-data-directory", profile.c_str(),
+                                                       "base-cache-directory",
+                                                       (profile / "cache").c_str(), nullptr));
   return adopt(webkit_web_context_new_with_website_data_manager(manager.get()));
 }
 

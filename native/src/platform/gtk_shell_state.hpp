@@ -3,8 +3,8 @@
 #include <string>
 #include <string_view>
 
-#include <nlohmann/json.hpp>
 #include <webkit2/webkit2.h>
+#include <nlohmann/json.hpp>
 
 #include "app/app_config.hpp"
 #include "platform/gtk_object.hpp"
@@ -22,7 +22,7 @@ struct ShellState {
   bool dialogs_registered;
   bool automation;
   GObjectPtr<WebKitWebContext> context;
-  GtkWidget* window = nullptr;  // owned by GTK's toplevel list
+  GtkWidget* window = nullptr;    // owned by GTK's toplevel list
   WebKitWebView* view = nullptr;  // owned by the window
 };
 
