@@ -77,10 +77,57 @@ export function digitRunAt(s, i) {
 const isDigit = (c) => c >= 48 && c <= 57;
 const WS = /\s/;
 
+// Reading restarts inside one digit run only after a grouped number failed ("1,234,56" in English,
+// "1.234." in German). What is known of the run keeps that linear in the run's length.
+class RunMemo {
+  constructor(lg) {
+    this.lg = lg;
+    this.end = -1;
+    this.lastDot = -1;
+    this.noGroupBefore = -1;
+  }
+
+  // The digit run at i when it counts as text, else null.
+  wordAt(s, i) {
+    if (i < this.end) {
+      // The rest of a run that was no text. English: fewer dots, still no text. German gets here
+      // only inside a grouped number; its rest is text when it starts with "0" and holds a dot.
+      return this.lg === 'de' && s[i] === '0' && this.lastDot > i ? s.slice(i, this.end) : null;
+    }
+    const run = digitRunAt(s, i);
+    if (isWordNum(run, this.lg)) return run;
+    this.end = i + run.length;
+    const dot = run.lastIndexOf('.', run.length - 2);
+    this.lastDot = dot === -1 ? -1 : i + dot;
+    return null;
+  }
+
+  // A grouped number at i, or null. After a failure every start within the same chain of groups
+  // fails the same way, at the same end.
+  groupAt(s, i, nr) {
+    if (i < this.noGroupBefore) return null;
+    nr.group.lastIndex = i;
+    const m = nr.group.exec(s);
+    if (!m) this.noGroupBefore = groupChainEnd(s, i, nr.gsep);
+    return m;
+  }
+}
+
+function groupChainEnd(s, i, gsep) {
+  let p = i;
+  while (p < s.length && isDigit(s.charCodeAt(p))) p++;
+  // A start that cannot begin a grouped number says nothing about the starts after it.
+  if (s[i] === '0' || p - i > 3) return i;
+  while (
+    s[p] === gsep && isDigit(s.charCodeAt(p + 1)) && isDigit(s.charCodeAt(p + 2))
+    && isDigit(s.charCodeAt(p + 3)) && !isDigit(s.charCodeAt(p + 4))
+  ) p += 4;
+  return p;
+}
+
 // Reads a grouped or plain number of the notation at position i: [source, value] or null.
-function numberAt(s, i, nr) {
-  nr.group.lastIndex = i;
-  let m = nr.group.exec(s);
+function numberAt(s, i, nr, memo) {
+  let m = isDigit(s.charCodeAt(i)) ? memo.groupAt(s, i, nr) : null;
   if (m) return [m[0], Number(m[0].replaceAll(nr.gsep, '').replace(nr.dsep, '.'))];
   nr.plain.lastIndex = i;
   m = nr.plain.exec(s);
@@ -101,24 +148,25 @@ export function tokenize(s) {
   const nr = NUM_RE[lg];
   const out = [];
   const n = s.length;
+  const memo = new RunMemo(lg);
   let i = 0;
   while (i < n) {
     const c = s[i];
     const code = s.charCodeAt(i);
-    if (WS.test(c)) {
+    if (code === 32 || (code > 126 || code < 33) && WS.test(c)) {
       i++;
       continue;
     }
     if (isDigit(code)) {
-      const run = digitRunAt(s, i);
-      if (isWordNum(run, lg)) {
+      const run = memo.wordAt(s, i);
+      if (run) {
         out.push({ t: 'word', s: run });
         i += run.length;
         continue;
       }
     }
     if (isDigit(code) || c === nr.dsep) {
-      const num = numberAt(s, i, nr);
+      const num = numberAt(s, i, nr, memo);
       if (num) {
         let [src, v] = num;
         i += src.length;
@@ -156,7 +204,7 @@ export function tokenize(s) {
       i++;
       continue;
     }
-    const name = nameAt(s, i);
+    const name = ID_START.test(c) ? nameAt(s, i) : null;
     if (name) {
       out.push({ t: 'id', s: name });
       i += name.length;

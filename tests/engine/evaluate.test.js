@@ -213,12 +213,20 @@ test('entries match the line count and errors other than calculation errors show
   assert.equal(one('0 * -1'), '0');
 });
 
-test('a long line without a colon evaluates in linear time', () => {
-  const long = 'Wort 5 m + '.repeat(10000) + 'x';
-  const text = 'a'.repeat(100000);
-  const started = performance.now();
-  const r = inLang('de', () => evaluate([long, text, '='.repeat(50000) + ' '.repeat(50000)].join('\n')));
-  // A quadratic pattern takes many seconds on lines of 100,000 characters.
-  assert.ok(performance.now() - started < 2000);
-  assert.equal(r.lines.length, 3);
+test('long lines evaluate in linear time', () => {
+  const cases = [
+    ['de', 'Wort 5 m + '.repeat(30000) + 'x'],
+    ['de', 'a'.repeat(300000)],
+    ['de', '='.repeat(150000) + ' '.repeat(150000)],
+    ['de', '1' + '.234'.repeat(75000) + '.'],
+    ['en', '1' + ',234'.repeat(75000) + ',12'],
+    ['en', '1,2'.repeat(100000)],
+  ];
+  for (const [lang, line] of cases) {
+    const started = performance.now();
+    const r = inLang(lang, () => evaluate(line));
+    // Linear reading takes a fraction of a second here; a quadratic one takes many seconds.
+    assert.ok(performance.now() - started < 3000, `${lang} ${line.slice(0, 12)}…`);
+    assert.equal(r.lines.length, 1);
+  }
 });

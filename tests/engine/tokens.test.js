@@ -49,6 +49,19 @@ test('numbers read in both notations', () => {
   }
 });
 
+test('number reading that restarts inside one digit run', () => {
+  const cases = [
+    ['de', '1.234.567.', [1, 234, 567]],
+    ['de', '1.034.567.', [1, 'w:034.567.']],
+    ['de', '1.234,5.', [1234, 0.5]],
+    ['en', '1,234,56', [1, ';', 234, ';', 56]],
+    ['en', '1,234,567.5,6', [1234567, 0.5, ';', 6]],
+    ['en', '1234,125,034.5', [1234, ';', 125034.5]],
+    ['en', '034,123,252', [34, ';', 123252]],
+  ];
+  for (const [lang, src, want] of cases) assert.deepEqual(brief(lang, src), want, `${lang} ${src}`);
+});
+
 test('a German 1.5e3 is the text 1.5 and the word e3', () => {
   assert.deepEqual(brief('de', '1.5e3'), ['w:1.5', 'id:e3']);
 });
