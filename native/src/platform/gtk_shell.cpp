@@ -2,6 +2,7 @@
 // and hands window events and the exit request to the program.
 #include "platform/gtk_shell.hpp"
 
+#include <cstdio>
 #include <cstdlib>
 
 #include <gdk-pixbuf/gdk-pixbuf.h>
@@ -12,19 +13,9 @@
 extern "C" void quillsum_icons_register_resource(void);
 
 namespace quillsum {
-
 namespace {
 
 int exit_code = 0;
-
-}  // namespace
-
-void end_shell_loop(int code) {
-  exit_code = code;
-  gtk_main_quit();
-}
-
-namespace {
 
 // The window, as the window-event handler sees it: the way to the page's listeners.
 class WindowPageEvents : public PageEvents {
@@ -52,7 +43,9 @@ gboolean on_window_event(GtkWidget*, GdkEvent* event, gpointer data) {
 }
 
 void on_window_destroyed(GtkWidget*, gpointer data) {
-  static_cast<ShellState*>(data)->window = nullptr;
+  auto& state = *static_cast<ShellState*>(data);
+  state.window = nullptr;
+  state.view = nullptr;
   gtk_main_quit();
 }
 
@@ -64,7 +57,9 @@ void on_automation_started(WebKitWebContext*, WebKitAutomationSession* session, 
   const auto& identity = static_cast<ShellState*>(data)->config.identity;
   WebKitApplicationInfo* info = webkit_application_info_new();
   webkit_application_info_set_name(info, std::string(identity.package_name).c_str());
-  webkit_application_info_set_version(info, 0, 2, 0);
+  unsigned major = 0, minor = 0, patch = 0;
+  std::sscanf(std::string(identity.version).c_str(), "%u.%u.%u", &major, &minor, &patch);
+  webkit_application_info_set_version(info, major, minor, patch);
   webkit_automation_session_set_application_info(session, info);
   webkit_application_info_unref(info);
   g_signal_connect(session, "create-web-view", G_CALLBACK(on_automation_view), data);
@@ -148,6 +143,11 @@ class GtkShell : public Shell {
 };
 
 }  // namespace
+
+void end_shell_loop(int code) {
+  exit_code = code;
+  gtk_main_quit();
+}
 
 ShellBuilder& ShellBuilder::register_dialogs(DialogAnswers answers) {
   dialogs_ = answers;
