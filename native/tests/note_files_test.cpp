@@ -189,6 +189,12 @@ TEST_F(NoteFilesTest, RenameWritesTheNewFileAndIgnoresAVanishedOldOne) {
   written = write_note_file(notes, "Anders", "Verschwunden", "x");
   ASSERT_TRUE(written) << written.error();
   EXPECT_EQ(entries_of(notes), (std::vector<std::string>{"Anders.calc", "Neu.calc"}));
+
+  // Only files are removed: an empty folder under the old name stays.
+  std::filesystem::create_directory(notes / "Ordner.calc");
+  written = write_note_file(notes, "Zettel", "Ordner", "y");
+  ASSERT_TRUE(written) << written.error();
+  EXPECT_TRUE(std::filesystem::is_directory(notes / "Ordner.calc"));
 }
 
 TEST_F(NoteFilesTest, WriteAtomicLeavesNoTemporaryFile) {

@@ -92,6 +92,8 @@ Result<void> create_folder(const std::filesystem::path& folder) {
   return {};
 }
 
+void remove_file(const std::filesystem::path& path) { ::unlink(path.c_str()); }
+
 void sync_folder(const std::filesystem::path& folder) {
   const UniqueFd handle = open_file(folder, O_RDONLY | O_DIRECTORY);
   if (handle.valid()) ::fsync(handle.get());

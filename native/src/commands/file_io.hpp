@@ -18,6 +18,8 @@ Result<void> write_whole_file(const std::filesystem::path& path, std::string_vie
                               Flush flush = Flush::none);
 // Creates the folder and its parents; an existing folder is success.
 Result<void> create_folder(const std::filesystem::path& folder);
+// Removes a file, never a folder; best effort.
+void remove_file(const std::filesystem::path& path);
 // Flushes a folder's entries (a rename inside it) to disk; best effort.
 void sync_folder(const std::filesystem::path& folder);
 

@@ -70,7 +70,7 @@ Result<void> write_atomic(const fs::path& target, std::string_view bytes) {
   if (!written) return written;
   if (std::rename(temporary.c_str(), target.c_str()) != 0) {
     const int rename_errno = errno;
-    std::remove(temporary.c_str());
+    remove_file(temporary);
     return os_error(rename_errno);
   }
   // The content is in place now; a folder that cannot be synced does not undo that.
@@ -124,7 +124,7 @@ Result<NoteFileMeta> write_note_file(const fs::path& folder, const std::string& 
 
   const fs::path target = note_path(folder, name);
   if (auto written = write_atomic(target, text); !written) return Error{written.error()};
-  if (old_name && !case_only) std::remove(note_path(folder, *old_name).c_str());
+  if (old_name && !case_only) remove_file(note_path(folder, *old_name));
   return NoteFileMeta{name, modified_ms(target)};
 }
 
