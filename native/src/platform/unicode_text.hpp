@@ -10,6 +10,7 @@ namespace quillsum {
 bool is_unicode_space(char32_t c);
 
 std::string to_upper_full(std::string_view utf8);
+// The same in every locale: GLib's Turkic and Lithuanian tailorings are kept out.
 std::string to_lower_full(std::string_view utf8);
 
 }  // namespace quillsum
