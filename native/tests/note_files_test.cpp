@@ -250,6 +250,23 @@ TEST_F(NoteFilesTest, DeleteMovesIntoTheTrashNamedWithSeconds) {
   EXPECT_TRUE(std::filesystem::exists(notes / ".papierkorb" / "Alt [0].calc"));
 }
 
+TEST_F(NoteFilesTest, LongestNamesStillSaveCountAndTrash) {
+  std::string wanted;
+  for (int i = 0; i < 80; ++i) wanted += "\xF0\x9F\x98\x80";
+  const auto first = write_note_file(notes, wanted, std::nullopt, "1");
+  ASSERT_TRUE(first) << first.error();
+  std::string name;
+  for (std::uint64_t counter = 2; counter <= 3; ++counter) {
+    const auto written = write_note_file(notes, wanted, std::nullopt, "n");
+    ASSERT_TRUE(written) << written.error();
+    name = written.value().name;
+    EXPECT_EQ(name, first.value().name + " (" + std::to_string(counter) + ")");
+  }
+  EXPECT_TRUE(delete_note(notes, name, 9999999999999)) << name;
+  EXPECT_EQ(entries_of(notes / ".papierkorb"),
+            (std::vector<std::string>{name + " [9999999999].calc"}));
+}
+
 TEST_F(NoteFilesTest, DeleteOfAMissingNoteDoesNothing) {
   ASSERT_TRUE(delete_note(notes, "Nichts", 1700000000000));
   EXPECT_TRUE(entries_of(notes).empty());

@@ -12,8 +12,10 @@ struct NameCase {
 
 TEST(SanitizeNoteName, CleansInTheSevenSteps) {
   const std::string a100(100, 'a');
-  std::string ae81;
+  std::string ae81, han80, smile80;
   for (int i = 0; i < 81; ++i) ae81 += "\xC3\xA4";
+  for (int i = 0; i < 80; ++i) han80 += "\xE6\xBC\xA2";
+  for (int i = 0; i < 80; ++i) smile80 += "\xF0\x9F\x98\x80";
   const NameCase cases[] = {
       {"Einkauf. .", "Einkauf"},
       {"a/b:c", "a-b-c"},
@@ -39,7 +41,10 @@ TEST(SanitizeNoteName, CleansInTheSevenSteps) {
       {"  Einkauf  ", "Einkauf"},
       {"a. \xE3\x80\x80", "a"},  // white space, then the dots
       {a100, std::string(80, 'a')},
-      {ae81, ae81.substr(0, 160)},                                // 80 characters, 160 bytes
+      {ae81, ae81.substr(0, 160)},        // 80 characters, 160 bytes
+      {han80, han80.substr(0, 228)},      // 76 of 80 fit a file name with counter and time
+      {smile80, smile80.substr(0, 228)},  // 57 of 80
+      {std::string(56, 'a') + smile80, std::string(56, 'a') + smile80.substr(0, 4 * 24)},
       {std::string(79, 'a') + " .b", std::string(79, 'a')},       // cut leaves a blank, trimmed
       {std::string(79, 'a') + ".b", std::string(79, 'a') + "."},  // cut may leave a dot
   };

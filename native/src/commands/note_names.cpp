@@ -14,6 +14,11 @@ constexpr std::u32string_view kForbidden = U"\\/:*?\"<>|";
 constexpr std::array<std::string_view, 11> kReservedDeviceNames = {
     "CON", "PRN", "AUX", "NUL", "COM1", "COM2", "COM3", "COM4", "LPT1", "LPT2", "LPT3"};
 constexpr std::size_t kMaxNameLength = 80;
+// A file name holds at most 255 bytes here, and 80 characters can take 320. The longest file
+// made from a note name is its trashed copy, "{name} [{10-digit seconds}].calc", and the name
+// may carry a counter " (999999)": the cleaned name keeps what leaves room for both.
+constexpr std::size_t kMaxNameBytes =
+    255 - std::string_view(" [0000000000].calc").size() - std::string_view(" (999999)").size();
 
 bool is_control(char32_t c) { return c <= 0x1F || (c >= 0x7F && c <= 0x9F); }
 
@@ -21,6 +26,16 @@ bool is_control(char32_t c) { return c <= 0x1F || (c >= 0x7F && c <= 0x9F); }
 std::size_t extension_dot(const std::string& file_name) {
   const std::size_t dot = file_name.rfind('.');
   return dot == 0 ? std::string::npos : dot;
+}
+
+// Keeps whole characters while they fit in `budget` bytes of UTF-8.
+void cut_to_bytes(std::u32string& name, std::size_t budget) {
+  std::size_t kept = 0;
+  for (std::size_t bytes = 0; kept < name.size(); ++kept) {
+    bytes += to_utf8(std::u32string_view(name).substr(kept, 1)).size();
+    if (bytes > budget) break;
+  }
+  name.resize(kept);
 }
 
 void trim_unicode_space(std::u32string& name) {
@@ -65,6 +80,7 @@ std::string sanitize_note_name(std::string_view wanted) {
   trim_unicode_space(name);
   while (!name.empty() && (name.back() == U'.' || name.back() == U' ')) name.pop_back();
   if (name.size() > kMaxNameLength) name.resize(kMaxNameLength);
+  cut_to_bytes(name, kMaxNameBytes);
   trim_unicode_space(name);
   if (name.empty()) return std::string(kFallbackNoteName);
 
