@@ -1,5 +1,5 @@
 // Median time of one whole `evaluate` on long realistic notes (the page evaluates on every keystroke).
-import { evaluate, setLang } from '../src/engine/index.js';
+import { evaluate, convertText, setLang } from '../src/engine/index.js';
 
 const SECTION = [
   'Stundensatz = 68 €/h',
@@ -54,7 +54,30 @@ evaluate(large);
 const m1 = median(() => evaluate(small), 201);
 const m10 = median(() => evaluate(large), 41);
 const mLong = median((i) => evaluate(longLine(i)), 11);
+// Lines that once read in quadratic time: no colon for a label, long digit runs read again and again.
+const LONG = [
+  ['de', 'words and sums, 330,000 characters', 'Wort 5 m + '.repeat(30000) + 'x'],
+  ['de', 'one name, 300,000 characters', 'a'.repeat(300000)],
+  ['de', '"=" then blanks, 300,000 characters', '='.repeat(150000) + ' '.repeat(150000)],
+  ['de', 'German groups ending in ".", 300,000 characters', '1' + '.234'.repeat(75000) + '.'],
+  ['en', 'English groups ending in ",12", 300,000 characters', '1' + ',234'.repeat(75000) + ',12'],
+  ['en', 'English "1,2" repeated, 300,000 characters', '1,2'.repeat(100000)],
+];
+const CONVERT = [
+  ['en', 'de', 'English grouped number, 100,000 characters', '1' + ',234'.repeat(25000) + '.5 m'],
+  ['en', 'de', 'English groups ending in ",12", 100,000 characters', '1' + ',234'.repeat(25000) + ',12'],
+  ['de', 'en', 'German groups ending in ".", 100,000 characters', '1' + '.234'.repeat(25000) + '.'],
+];
+const fresh = (line, i) => line + ' '.repeat(i);
+const mLongLines = LONG.map(([lang, what, line]) => {
+  setLang(lang);
+  return [what, median((i) => evaluate(fresh(line, i)), 11)];
+});
+const mConvert = CONVERT.map(([from, to, what, line]) => [what, median((i) => convertText(fresh(line, i), from, to), 11)]);
+setLang('de');
 console.log(`evaluate  1,000 lines: ${m1.toFixed(2)} ms median (goal ≤ 4 ms)`);
 console.log(`evaluate 10,000 lines: ${m10.toFixed(2)} ms median`);
 console.log(`ratio 10,000 / 1,000: ${(m10 / m1).toFixed(1)} (goal ≤ 12)`);
 console.log(`one line of 100,000 characters: ${mLong.toFixed(2)} ms median (goal well under 50 ms)`);
+for (const [what, m] of mLongLines) console.log(`evaluate, ${what}: ${m.toFixed(2)} ms median`);
+for (const [what, m] of mConvert) console.log(`convertText, ${what}: ${m.toFixed(2)} ms median`);

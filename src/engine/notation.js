@@ -1,7 +1,7 @@
 // Rewrites the numbers of a note from one notation into the other, keeping every value.
 import { context } from '../context.js';
 import { evaluate, LIST_RE } from './evaluate.js';
-import { NUM_RE, ID_CHAR, isWordNum, digitRunAt } from './tokens.js';
+import { NUM_RE, ID_CHAR, RunMemo } from './tokens.js';
 
 const PLAIN = {
   de: /(\d+)(?:[.,](\d+))?/y,
@@ -9,23 +9,31 @@ const PLAIN = {
 };
 const LEADING_FRAC = /\d+/y;
 
-export function numInfo(s, lg) {
-  const { group, gsep, dsep } = NUM_RE[lg];
-  group.lastIndex = 0;
-  const g = group.exec(s);
+// numInfo at position i of s; the memo keeps repeated reading inside one digit run linear.
+function numAt(s, i, lg, memo) {
+  const { gsep, dsep } = NUM_RE[lg];
+  const g = memo.groupAt(s, i, NUM_RE[lg]);
   if (g) {
     const [int, frac = ''] = g[0].split(dsep);
     return { len: g[0].length, int: int.replaceAll(gsep, ''), frac, grouped: true };
   }
   const re = PLAIN[lg];
-  re.lastIndex = 0;
+  re.lastIndex = i;
   const m = re.exec(s);
   return { len: m[0].length, int: m[1], frac: m[2] ?? '', grouped: false };
 }
 
+export const numInfo = (s, lg) => numAt(s, 0, lg, new RunMemo(lg));
+
+function grouped(int, gsep) {
+  let out = int.slice(0, int.length % 3 || 3);
+  for (let i = out.length; i < int.length; i += 3) out += gsep + int.slice(i, i + 3);
+  return out;
+}
+
 export function emitNum(n, lg) {
   const { gsep, dsep } = NUM_RE[lg];
-  const int = n.grouped ? n.int.replace(/\B(?=(\d{3})+$)/g, gsep) : n.int;
+  const int = n.grouped ? grouped(n.int, gsep) : n.int;
   return n.frac ? int + dsep + n.frac : int;
 }
 
@@ -33,18 +41,19 @@ const isDigit = (c) => c >= '0' && c <= '9';
 
 function rewriteBody(body, from, to) {
   const srcDsep = NUM_RE[from].dsep;
+  const memo = new RunMemo(from);
   let out = '';
   let i = 0;
   while (i < body.length) {
     const c = body[i];
     const afterName = i > 0 && ID_CHAR.test(body[i - 1]);
     if (isDigit(c) && !afterName) {
-      const run = digitRunAt(body, i);
-      if (isWordNum(run, from)) {
+      const run = memo.wordAt(body, i);
+      if (run) {
         out += run;
         i += run.length;
       } else {
-        const n = numInfo(body.slice(i), from);
+        const n = numAt(body, i, from, memo);
         out += emitNum(n, to);
         i += n.len;
       }

@@ -78,8 +78,9 @@ const isDigit = (c) => c >= 48 && c <= 57;
 const WS = /\s/;
 
 // Reading restarts inside one digit run only after a grouped number failed ("1,234,56" in English,
-// "1.234." in German). What is known of the run keeps that linear in the run's length.
-class RunMemo {
+// "1.234." in German). What is known of the run keeps that linear in the run's length. The notation
+// conversion reads a line the same way.
+export class RunMemo {
   constructor(lg) {
     this.lg = lg;
     this.end = -1;
@@ -90,8 +91,9 @@ class RunMemo {
   // The digit run at i when it counts as text, else null.
   wordAt(s, i) {
     if (i < this.end) {
-      // The rest of a run that was no text. English: fewer dots, still no text. German gets here
-      // only inside a grouped number; its rest is text when it starts with "0" and holds a dot.
+      // The rest of a run that was no text. English: fewer dots, still no text. German: a run with
+      // a dot that is no text is a grouped number; its rest is text when it starts with "0" and
+      // holds a dot.
       return this.lg === 'de' && s[i] === '0' && this.lastDot > i ? s.slice(i, this.end) : null;
     }
     const run = digitRunAt(s, i);

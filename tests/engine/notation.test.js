@@ -92,6 +92,8 @@ test('numInfo and emitNum', () => {
     ['2,50', 'de', { len: 4, int: '2', frac: '50', grouped: false }, '2.50'],
     ['1,234,567.8', 'en', { len: 11, int: '1234567', frac: '8', grouped: true }, '1.234.567,8'],
     ['12e3', 'en', { len: 2, int: '12', frac: '', grouped: false }, '12'],
+    ['123.456.789 m', 'de', { len: 11, int: '123456789', frac: '', grouped: true }, '123,456,789'],
+    ['12,345', 'en', { len: 6, int: '12345', frac: '', grouped: true }, '12.345'],
   ];
   for (const [s, lg, info, other] of cases) {
     const n = numInfo(s, lg);
