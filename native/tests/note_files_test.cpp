@@ -57,6 +57,25 @@ TEST_F(NoteFilesTest, NoteFilesArePlainFilesWithTheCalcExtension) {
   EXPECT_EQ(names_of(metas.value()), (std::vector<std::string>{"A", "b", "link"}));
 }
 
+// Listed as A, so read, saved, renamed and deleted as A, though this file system tells case apart.
+TEST_F(NoteFilesTest, ANoteWithTheExtensionInCapitalsIsReachedByItsName) {
+  write_bytes(notes / "A.CALC", "alt");
+  EXPECT_EQ(read_note(notes, "A").value().text, "alt");
+  EXPECT_EQ(unique_note_name(notes, "A"), "A (2)");
+
+  ASSERT_TRUE(write_note_file(notes, "a", "A", "neu"));
+  EXPECT_EQ(entries_of(notes), (std::vector<std::string>{"A.CALC"}));
+  EXPECT_EQ(read_bytes(notes / "A.CALC"), "neu");
+
+  ASSERT_TRUE(delete_note(notes, "A", 1700000000000));
+  EXPECT_EQ(entries_of(notes / ".papierkorb"), (std::vector<std::string>{"A [1700000000].calc"}));
+
+  write_bytes(notes / "B.Calc", "b");
+  const auto renamed = write_note_file(notes, "C", "B", "c");
+  ASSERT_TRUE(renamed);
+  EXPECT_EQ(entries_of(notes), (std::vector<std::string>{".papierkorb", "C.calc"}));
+}
+
 TEST_F(NoteFilesTest, ModifiedIsWholeMillisecondsSince1970OrZero) {
   const auto path = notes / "a.calc";
   write_bytes(path, "");

@@ -27,6 +27,22 @@ fs::path temporary_path(const fs::path& target) {
   return target.parent_path() / ("." + file_name + ".tmp");
 }
 
+// The note's file as a listing names it: "{name}.calc", or else "{name}" with the extension
+// in another letter case, which this file system tells apart.
+std::optional<fs::path> find_note_file(const fs::path& folder, std::string_view name) {
+  for (unsigned upper = 0; upper < (1u << kNoteExtension.size()); ++upper) {
+    std::string file_name(name);
+    file_name += '.';
+    for (std::size_t i = 0; i < kNoteExtension.size(); ++i) {
+      file_name +=
+          (upper >> i & 1u) ? static_cast<char>(kNoteExtension[i] - 'a' + 'A') : kNoteExtension[i];
+    }
+    fs::path path = folder / file_name;
+    if (exists_followed(path)) return path;
+  }
+  return std::nullopt;
+}
+
 }  // namespace
 
 bool is_note_file(const fs::path& path) {
@@ -57,7 +73,7 @@ Result<std::vector<ScannedNote>> scan_note_files(const fs::path& folder) {
 
 std::string unique_note_name(const fs::path& folder, const std::string& base) {
   std::string candidate = base;
-  for (std::uint64_t counter = 2; exists_followed(note_path(folder, candidate)); ++counter) {
+  for (std::uint64_t counter = 2; find_note_file(folder, candidate); ++counter) {
     candidate = base + " (" + std::to_string(counter) + ")";
   }
   return candidate;
@@ -103,7 +119,7 @@ Result<std::vector<NoteFileMeta>> list_meta(const fs::path& folder) {
 
 Result<NoteFile> read_note(const fs::path& folder, const std::string& name) {
   if (auto valid = check_note_name(name); !valid) return Error{valid.error()};
-  const fs::path path = note_path(folder, name);
+  const fs::path path = find_note_file(folder, name).value_or(note_path(folder, name));
   auto text = read_utf8_file(path);
   if (!text) return Error{text.error()};
   return NoteFile{name, std::move(text).value(), modified_ms(path)};
@@ -122,16 +138,20 @@ Result<NoteFileMeta> write_note_file(const fs::path& folder, const std::string& 
   const bool case_only = old_name && same_ignoring_case(*old_name, name);
   name = case_only ? *old_name : unique_note_name(folder, name);
 
-  const fs::path target = note_path(folder, name);
+  const fs::path own = note_path(folder, name);
+  const fs::path target = case_only ? find_note_file(folder, name).value_or(own) : own;
   if (auto written = write_atomic(target, text); !written) return Error{written.error()};
-  if (old_name && !case_only) remove_file(note_path(folder, *old_name));
+  if (old_name && !case_only) {
+    if (auto old_file = find_note_file(folder, *old_name)) remove_file(*old_file);
+  }
   return NoteFileMeta{name, modified_ms(target)};
 }
 
 Result<void> delete_note(const fs::path& folder, const std::string& name, std::int64_t now_ms) {
   if (auto valid = check_note_name(name); !valid) return valid;
-  const fs::path path = note_path(folder, name);
-  if (!exists_followed(path)) return {};
+  const auto found = find_note_file(folder, name);
+  if (!found) return {};
+  const fs::path& path = *found;
   const fs::path trash = folder / kTrashFolder;
   if (auto created = create_folder(trash); !created) return created;
   const std::int64_t seconds = now_ms < 0 ? 0 : now_ms / 1000;
