@@ -300,5 +300,14 @@ TEST_F(NoteFilesTest, DeleteKeepsTheNoteWhenTheTrashCannotBeMade) {
   EXPECT_EQ(read_bytes(notes / "a.calc"), "t");
 }
 
+TEST_F(NoteFilesTest, DeleteKeepsTheNoteWhenItsTrashedNameIsAFolder) {
+  write_bytes(notes / "a.calc", "t");
+  std::filesystem::create_directories(notes / ".papierkorb" / "a [1700000000].calc" / "inside");
+  const auto deleted = delete_note(notes, "a", 1700000000000);
+  ASSERT_FALSE(deleted);
+  EXPECT_EQ(deleted.error(), "Is a directory (os error 21)");
+  EXPECT_EQ(read_bytes(notes / "a.calc"), "t");
+}
+
 }  // namespace
 }  // namespace quillsum
