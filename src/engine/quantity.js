@@ -10,18 +10,48 @@ const EPS_POW = 1e-12;
 const STEP = 1 - 1e-12;
 const NOISE = 1e-12;
 
+// Plain numbers and percentages share one empty map: no operation changes a quantity's map once
+// the quantity holds it, and this one refuses outright.
+const refuse = () => {
+  throw new TypeError('the shared empty unit map cannot change');
+};
+const NO_UNITS = Object.freeze(Object.defineProperties(new Map(), {
+  set: { value: refuse },
+  delete: { value: refuse },
+  clear: { value: refuse },
+}));
+
 // A number with a unit map (symbol to power, in insertion order), or a percentage (pct, x the
 // fraction). fam is the family the value was last scaled in.
-export const Q = (x, u = new Map(), pct = false, fam = null) => ({ x, u, pct, fam });
-export const cloneQ = (q) => Q(q.x, new Map(q.u), q.pct, q.fam);
+export const Q = (x, u = NO_UNITS, pct = false, fam = null) => ({ x, u, pct, fam });
 
 export const isEmptyU = (u) => u.size === 0;
 
-export function dimOf(u) {
-  const d = ZERO();
-  for (const [sym, p] of u) UNITS[sym].d.forEach((e, i) => { d[i] += e * p; });
+// A map of one's own to change; iterating is faster than the Map constructor's copy.
+function copyU(u) {
+  const c = new Map();
+  for (const [sym, p] of u) c.set(sym, p);
+  return c;
+}
+
+export const cloneQ = (q) => Q(q.x, isEmptyU(q.u) ? NO_UNITS : copyU(q.u), q.pct, q.fam);
+
+const ownU = (u) => (isEmptyU(u) ? NO_UNITS : copyU(u));
+
+function dimInto(d, u) {
+  d.fill(0);
+  for (const [sym, p] of u) {
+    const e = UNITS[sym].d;
+    for (let i = 0; i < d.length; i++) d[i] += e[i] * p;
+  }
   return d;
 }
+
+export const dimOf = (u) => dimInto(ZERO(), u);
+
+// Scratch vectors for comparing dimensions without making new ones on every operation.
+const DIM_A = ZERO();
+const DIM_B = ZERO();
 
 export function facOf(u) {
   let f = 1;
@@ -29,7 +59,17 @@ export function facOf(u) {
   return f;
 }
 
-export const sameDim = (a, b) => a.every((e, i) => Math.abs(e - b[i]) < EPS_DIM);
+export function sameDim(a, b) {
+  for (let i = 0; i < a.length; i++) if (!(Math.abs(a[i] - b[i]) < EPS_DIM)) return false;
+  return true;
+}
+
+function isZeroDim(d) {
+  for (let i = 0; i < d.length; i++) if (!(Math.abs(d[i]) < EPS_DIM)) return false;
+  return true;
+}
+
+const sameDimU = (u, v) => sameDim(dimInto(DIM_A, u), dimInto(DIM_B, v));
 
 export function sameU(a, b) {
   if (a.size !== b.size) return false;
@@ -37,35 +77,48 @@ export function sameU(a, b) {
   return true;
 }
 
-export const isDimless = (q) => sameDim(dimOf(q.u), ZERO());
+export const isDimless = (q) => isEmptyU(q.u) || isZeroDim(dimInto(DIM_A, q.u));
 export const si = (q) => (q.pct ? q.x : q.x * facOf(q.u));
 
-// Changes u in place: u += sign * v; powers that cancel are removed.
-export function addU(u, v, sign) {
-  for (const [sym, p] of v) {
-    const n = (u.get(sym) ?? 0) + sign * p;
-    if (Math.abs(n) < EPS_POW) u.delete(sym);
-    else u.set(sym, n);
-  }
+// Changes u in place: u += sign * p of one symbol; a power that cancels is removed.
+export function addTerm(u, sym, p, sign) {
+  const n = (u.get(sym) ?? 0) + sign * p;
+  if (Math.abs(n) < EPS_POW) u.delete(sym);
+  else u.set(sym, n);
   return u;
 }
 
-function checkRates(syms) {
-  const missing = [];
-  for (const sym of syms) {
-    const e = UNITS[sym];
-    if (e.fx && !Number.isFinite(e.f) && !missing.includes(sym)) missing.push(sym);
-  }
-  if (missing.length) throw new CE('eNoRate', missing.join(', '), missing[0]);
+// Changes u in place: u += sign * v.
+export function addU(u, v, sign) {
+  for (const [sym, p] of v) addTerm(u, sym, p, sign);
+  return u;
 }
 
-export const needRates = (...maps) => checkRates(maps.flatMap((u) => [...u.keys()]));
+// Exchange-rate currencies without a rate among syms, added to missing (made when first needed).
+function withoutRate(syms, missing) {
+  let out = missing;
+  for (const sym of syms) {
+    const e = UNITS[sym];
+    if (e.fx && !Number.isFinite(e.f) && !out?.includes(sym)) (out ??= []).push(sym);
+  }
+  return out;
+}
+
+function raiseMissing(missing) {
+  if (missing) throw new CE('eNoRate', missing.join(', '), missing[0]);
+}
+
+export function needRates(...maps) {
+  let missing = null;
+  for (const u of maps) missing = withoutRate(u.keys(), missing);
+  raiseMissing(missing);
+}
 
 const unitText = (u) => (isEmptyU(u) ? t('eNumber') : fmtU(u));
 
 export function linX(q, target) {
   if (sameU(q.u, target)) return q.x;
-  if (!sameDim(dimOf(q.u), dimOf(target))) throw new CE('eUnits', unitText(target), unitText(q.u));
+  if (!sameDimU(q.u, target)) throw new CE('eUnits', unitText(target), unitText(q.u));
   needRates(q.u, target);
   return (q.x * facOf(q.u)) / facOf(target);
 }
@@ -92,7 +145,7 @@ export function convertTo(q, target) {
   const from = soleTemp(q.u);
   const to = soleTemp(target);
   const x = from && to ? affine(q.x, from, to) : linX(q, target);
-  return Q(x, new Map(target));
+  return Q(x, ownU(target));
 }
 
 const DERIVED = [
@@ -133,51 +186,56 @@ export function chooseScale(s, fam) {
 
 // The first pair of units of one dimension, in map order, or null.
 function firstSameDimPair(u) {
-  const syms = [...u.keys()];
-  for (let i = 0; i < syms.length; i++) {
-    for (let j = i + 1; j < syms.length; j++) {
-      if (sameDim(UNITS[syms[i]].d, UNITS[syms[j]].d)) return [syms[i], syms[j]];
+  let i = 0;
+  for (const a of u.keys()) {
+    let j = 0;
+    for (const b of u.keys()) {
+      if (j++ > i && UNITS[a].did === UNITS[b].did) return [a, b];
     }
+    i++;
   }
   return null;
 }
 
-export function simplify(q) {
-  const u = new Map(q.u);
-  let x = q.x;
+// The value s (in base units) in the best unit of the family.
+function inFamily(s, fam) {
+  const m = chooseScale(s, fam);
+  return Q(s / UNITS[m].f, new Map().set(m, 1), false, fam);
+}
+
+// Merges and collapses u, a map of the caller's own that this changes.
+function merged(x0, u) {
+  let x = x0;
   for (let pair = firstSameDimPair(u); pair; pair = firstSameDimPair(u)) {
     const [a, b] = pair;
-    checkRates(pair);
+    raiseMissing(withoutRate(pair, null));
     const p = u.get(b);
     x *= (UNITS[b].f / UNITS[a].f) ** p;
     u.delete(b);
-    addU(u, new Map([[a, p]]), 1);
+    addTerm(u, a, p, 1);
   }
   if (u.size >= 2) {
-    const d = dimOf(u);
-    if (sameDim(d, ZERO())) return Q(x * facOf(u));
+    const d = dimInto(DIM_A, u);
+    if (isZeroDim(d)) return Q(x * facOf(u));
     const fam = familyFor(d, [...u.keys()]);
-    if (fam) {
-      const s = x * facOf(u);
-      const m = chooseScale(s, fam);
-      return Q(s / UNITS[m].f, new Map([[m, 1]]), false, fam);
-    }
+    if (fam) return inFamily(x * facOf(u), fam);
   }
-  return Q(x, u);
+  return Q(x, isEmptyU(u) ? NO_UNITS : u);
 }
 
-export function rescale(q) {
-  if (!q.fam || q.u.size !== 1) return q;
-  const s = si(q);
-  const m = chooseScale(s, q.fam);
-  return Q(s / UNITS[m].f, new Map([[m, 1]]), false, q.fam);
-}
+export const simplify = (q) => merged(q.x, copyU(q.u));
 
-const scaled = (x, like) => rescale(Q(x, new Map(like.u), false, like.fam));
+export const rescale = (q) => (!q.fam || q.u.size !== 1 ? q : inFamily(si(q), q.fam));
+
+// x in like's map, rescaled with like's family.
+function scaled(x, like) {
+  if (like.fam && like.u.size === 1) return inFamily(x * facOf(like.u), like.fam);
+  return Q(x, ownU(like.u), false, like.fam);
+}
 
 export function addQ(l, r, sg) {
   if (r.pct && !l.pct) return scaled(l.x * (1 + sg * r.x), l);
-  if (l.pct && r.pct) return Q(l.x + sg * r.x, new Map(), true);
+  if (l.pct && r.pct) return Q(l.x + sg * r.x, NO_UNITS, true);
   const left = l.pct ? Q(l.x) : l;
   if (isEmptyU(left.u) && !isEmptyU(r.u)) return scaled(plus(left.x, sg * r.x), r);
   if (isEmptyU(r.u)) return scaled(plus(left.x, sg * r.x), left);
@@ -187,10 +245,10 @@ export function addQ(l, r, sg) {
 export function mulQ(l, r, div) {
   if (div && r.x === 0) throw new CE('eDiv0');
   const x = div ? l.x / r.x : l.x * r.x;
-  if (l.pct && r.pct && !div) return Q(x, new Map(), true);
+  if (l.pct && r.pct && !div) return Q(x, NO_UNITS, true);
   if (isEmptyU(r.u)) return scaled(x, l);
   if (isEmptyU(l.u) && !div) return scaled(x, r);
-  return simplify(Q(x, addU(new Map(l.u), r.u, div ? -1 : 1)));
+  return merged(x, addU(copyU(l.u), r.u, div ? -1 : 1));
 }
 
 export function powQ(b, e) {
@@ -200,7 +258,7 @@ export function powQ(b, e) {
   for (const [sym, p] of b.u) {
     if (Math.abs(p * n) >= EPS_POW) u.set(sym, p * n);
   }
-  return simplify(Q(b.x ** n, u));
+  return merged(b.x ** n, u);
 }
 
 // A dimensionless argument as a number: a percentage's fraction, else its value in base units.
@@ -219,7 +277,7 @@ const rounding = (f) => (args) => {
   if (!args.length) throw new CE('eArgs');
   const [q, decimals] = args;
   const k = 10 ** (decimals ? num(decimals) : 0);
-  return Q(f(q.x * k) / k, new Map(q.u), q.pct);
+  return Q(f(q.x * k) / k, ownU(q.u), q.pct);
 };
 
 const pick = (better) => (args) => {
@@ -235,7 +293,7 @@ const pick = (better) => (args) => {
 };
 
 const sqrt = oneArg('sqrt', (q) => powQ(q, Q(0.5)));
-const abs = oneArg('abs', (q) => Q(Math.abs(q.x), new Map(q.u), q.pct));
+const abs = oneArg('abs', (q) => Q(Math.abs(q.x), ownU(q.u), q.pct));
 const round = rounding(Math.round);
 const floor = rounding(Math.floor);
 const ceil = rounding(Math.ceil);

@@ -53,13 +53,23 @@ function offerCI(name, sym) {
   else if (CI.get(key) !== sym) CI.set(key, null);
 }
 
+// Units of one dimension share a number, so comparing two units' dimensions is one comparison.
+const DIM_IDS = new Map();
+function dimId(d) {
+  const key = d.join(',');
+  if (!DIM_IDS.has(key)) DIM_IDS.set(key, DIM_IDS.size);
+  return DIM_IDS.get(key);
+}
+
 function def(cat, names, f, dim, opt = {}) {
   const sym = names[0];
+  const d = D(dim);
   UNITS[sym] = {
     sym,
     f,
     base: f,
-    d: D(dim),
+    d,
+    did: dimId(d),
     disp: opt.disp ?? sym,
     off: opt.off ?? 0,
     temp: opt.temp ?? false,
