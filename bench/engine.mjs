@@ -1,5 +1,10 @@
 // Median time of one whole `evaluate` on long realistic notes (the page evaluates on every keystroke).
+import v8 from 'node:v8';
+import vm from 'node:vm';
 import { evaluate, convertText, setLang } from '../src/engine/index.js';
+
+v8.setFlagsFromString('--expose-gc');
+const gc = vm.runInNewContext('gc');
 
 const SECTION = [
   'Stundensatz = 68 €/h',
@@ -75,9 +80,16 @@ const mLongLines = LONG.map(([lang, what, line]) => {
 });
 const mConvert = CONVERT.map(([from, to, what, line]) => [what, median((i) => convertText(fresh(line, i), from, to), 11)]);
 setLang('de');
+// What the caches keep after many edits of one long line.
+gc();
+const heap0 = process.memoryUsage().heapUsed;
+for (let i = 0; i < 300; i++) evaluate(longLine(i % 50) + 'x'.repeat(i));
+gc();
+const keptMB = (process.memoryUsage().heapUsed - heap0) / 1e6;
 console.log(`evaluate  1,000 lines: ${m1.toFixed(2)} ms median (goal ≤ 4 ms)`);
 console.log(`evaluate 10,000 lines: ${m10.toFixed(2)} ms median`);
 console.log(`ratio 10,000 / 1,000: ${(m10 / m1).toFixed(1)} (goal ≤ 12)`);
 console.log(`one line of 100,000 characters: ${mLong.toFixed(2)} ms median (goal well under 50 ms)`);
 for (const [what, m] of mLongLines) console.log(`evaluate, ${what}: ${m.toFixed(2)} ms median`);
 for (const [what, m] of mConvert) console.log(`convertText, ${what}: ${m.toFixed(2)} ms median`);
+console.log(`heap kept after 300 edits of a 100,000-character line: ${keptMB.toFixed(0)} MB`);

@@ -6,6 +6,7 @@ import { CE } from './errors.js';
 import { fmtQ, settings } from './format.js';
 import { t } from '../ui/texts.js';
 import { context } from '../context.js';
+import { TextMemo } from './memo.js';
 import {
   Q, cloneQ, addQ, mulQ, si, dimOf, sameDim, needRates, FUNCS, CONSTS,
 } from './quantity.js';
@@ -76,7 +77,8 @@ function readForm(src) {
   const rm = RATE_RE.exec(code);
   if (rm) {
     const ref = findUnit(rm[1]);
-    if (ref && UNITS[ref.sym].fx) return { rate: ref.sym, name: null, ...exprForm(rm[2]), shown: null };
+    // "USD2" names the unit USD², not the currency.
+    if (ref && ref.pow === 1 && UNITS[ref.sym].fx) return { rate: ref.sym, name: null, ...exprForm(rm[2]), shown: null };
   }
   const am = ASSIGN_RE.exec(code);
   return { rate: null, name: am ? am[1] : null, ...exprForm(am ? am[2] : code), shown: null };
@@ -85,19 +87,10 @@ function readForm(src) {
 // Most lines stay the same between keystrokes, so what depends only on a line's text (and the
 // language) is kept, up to a bound.
 const KEPT = 50000;
+const KEPT_CHARS = 1000000;
 
-function remembered(memo, key, make) {
-  let v = memo.get(key);
-  if (v === undefined) {
-    if (memo.size >= KEPT) memo.clear();
-    v = make(key);
-    memo.set(key, v);
-  }
-  return v;
-}
-
-const FORMS = { de: new Map(), en: new Map() };
-const formOf = (src) => remembered(FORMS[context.lang], src, readForm);
+const FORMS = { de: new TextMemo(KEPT, KEPT_CHARS), en: new TextMemo(KEPT, KEPT_CHARS) };
+const formOf = (src) => FORMS[context.lang].get(src, readForm);
 
 const MASK_BITS = 30;
 
@@ -203,10 +196,10 @@ function readSource(line) {
   return NON_WS.test(src) ? src : '';
 }
 
-const SOURCES = new Map();
+const SOURCES = new TextMemo(KEPT, KEPT_CHARS);
 
 function evalLine(line, ctx, names) {
-  const src = remembered(SOURCES, line, readSource);
+  const src = SOURCES.get(line, readSource);
   if (src === null) {
     ctx.block = [];
     return null;

@@ -2,19 +2,19 @@
 import { KW } from './tokens.js';
 import { findUnit } from './units.js';
 import { CE } from './errors.js';
+import { TextMemo } from './memo.js';
 import {
   Q, cloneQ, addQ, mulQ, powQ, convertTo, si, isDimless, isEmptyU, addU, FUNCS, CONSTS, SCALE,
 } from './quantity.js';
 
-// What a spelling names apart from variables; pure, so kept for the page's life.
-const WORDS = new Map();
-function wordInfo(s) {
-  let w = WORDS.get(s);
-  if (w) return w;
+// What a spelling names apart from variables; pure, so kept.
+const WORDS = new TextMemo(50000, 1000000);
+
+function lookUp(s) {
   const lower = s.toLowerCase();
   const ref = findUnit(s);
   const cons = CONSTS.has(s) ? CONSTS.get(s) : CONSTS.get(lower);
-  w = {
+  const w = {
     kw: KW.get(lower),
     unit: ref ? ref.sym : null,
     upow: ref ? ref.pow : 1,
@@ -23,9 +23,10 @@ function wordInfo(s) {
     scale: SCALE.get(lower),
   };
   w.known = w.unit !== null || w.func !== null || cons !== undefined || w.scale !== undefined;
-  WORDS.set(s, w);
   return w;
 }
+
+const wordInfo = (s) => WORDS.get(s, lookUp);
 
 const isConv = (tk) => tk !== undefined && (tk.t === 'conv' || (tk.t === 'kw' && tk.k === 'conv'));
 const isOp = (tk, v) => tk !== undefined && tk.t === 'op' && tk.v === v;

@@ -179,6 +179,7 @@ test('rate line forms and errors', () => {
     ['1 kg = 1000 g', err('eUnexpected', '=')],
     ['1 $ = 0,86 €', '0,86 €'],
     ['1 BTC = 50.000 €', '50.000,00 €'],
+    ['1 USD2 = 0,86 €', err('eUnexpected', '=')],
   ];
   for (const [line, want] of cases) assert.equal(one(line), want, line);
   const r = inLang('de', () => evaluate('1 USD = 0,86 €\n5 €\n5 m + 3 kg'));
