@@ -10,16 +10,18 @@ const EPS_POW = 1e-12;
 const STEP = 1 - 1e-12;
 const NOISE = 1e-12;
 
-// Plain numbers and percentages share one empty map: no operation changes a quantity's map once
-// the quantity holds it, and this one refuses outright.
+// No operation changes a quantity's map once the quantity holds it, so results share the common
+// maps (none, or one unit to the power 1); those refuse to change, so a slip cannot spread.
 const refuse = () => {
-  throw new TypeError('the shared empty unit map cannot change');
+  throw new TypeError('a shared unit map cannot change');
 };
-const NO_UNITS = Object.freeze(Object.defineProperties(new Map(), {
+const fixed = (u) => Object.freeze(Object.defineProperties(u, {
   set: { value: refuse },
   delete: { value: refuse },
   clear: { value: refuse },
 }));
+const NO_UNITS = fixed(new Map());
+const ONE = new Map(Object.keys(UNITS).map((sym) => [sym, fixed(new Map([[sym, 1]]))]));
 
 // A number with a unit map (symbol to power, in insertion order), or a percentage (pct, x the
 // fraction). fam is the family the value was last scaled in.
@@ -27,20 +29,31 @@ export const Q = (x, u = NO_UNITS, pct = false, fam = null) => ({ x, u, pct, fam
 
 export const isEmptyU = (u) => u.size === 0;
 
-// A map of one's own to change; iterating is faster than the Map constructor's copy.
+// Maps are walked by key: iterating entries makes a pair per symbol, on every operation.
+
+// A map of one's own to change; walking it is faster than the Map constructor's copy.
 function copyU(u) {
   const c = new Map();
-  for (const [sym, p] of u) c.set(sym, p);
+  for (const sym of u.keys()) c.set(sym, u.get(sym));
   return c;
 }
 
 export const cloneQ = (q) => Q(q.x, isEmptyU(q.u) ? NO_UNITS : copyU(q.u), q.pct, q.fam);
 
-const ownU = (u) => (isEmptyU(u) ? NO_UNITS : copyU(u));
+// A map equal to u for a result: a shared one where there is one.
+function resultU(u) {
+  if (isEmptyU(u)) return NO_UNITS;
+  if (u.size === 1) {
+    const sym = u.keys().next().value;
+    if (u.get(sym) === 1) return ONE.get(sym);
+  }
+  return copyU(u);
+}
 
 function dimInto(d, u) {
   d.fill(0);
-  for (const [sym, p] of u) {
+  for (const sym of u.keys()) {
+    const p = u.get(sym);
     const e = UNITS[sym].d;
     for (let i = 0; i < d.length; i++) d[i] += e[i] * p;
   }
@@ -55,7 +68,7 @@ const DIM_B = ZERO();
 
 export function facOf(u) {
   let f = 1;
-  for (const [sym, p] of u) f *= UNITS[sym].f ** p;
+  for (const sym of u.keys()) f *= UNITS[sym].f ** u.get(sym);
   return f;
 }
 
@@ -73,7 +86,7 @@ const sameDimU = (u, v) => sameDim(dimInto(DIM_A, u), dimInto(DIM_B, v));
 
 export function sameU(a, b) {
   if (a.size !== b.size) return false;
-  for (const [sym, p] of a) if (b.get(sym) !== p) return false;
+  for (const sym of a.keys()) if (b.get(sym) !== a.get(sym)) return false;
   return true;
 }
 
@@ -90,7 +103,7 @@ export function addTerm(u, sym, p, sign) {
 
 // Changes u in place: u += sign * v.
 export function addU(u, v, sign) {
-  for (const [sym, p] of v) addTerm(u, sym, p, sign);
+  for (const sym of v.keys()) addTerm(u, sym, v.get(sym), sign);
   return u;
 }
 
@@ -145,7 +158,7 @@ export function convertTo(q, target) {
   const from = soleTemp(q.u);
   const to = soleTemp(target);
   const x = from && to ? affine(q.x, from, to) : linX(q, target);
-  return Q(x, ownU(target));
+  return Q(x, resultU(target));
 }
 
 const DERIVED = [
@@ -200,7 +213,7 @@ function firstSameDimPair(u) {
 // The value s (in base units) in the best unit of the family.
 function inFamily(s, fam) {
   const m = chooseScale(s, fam);
-  return Q(s / UNITS[m].f, new Map().set(m, 1), false, fam);
+  return Q(s / UNITS[m].f, ONE.get(m), false, fam);
 }
 
 // Merges and collapses u, a map of the caller's own that this changes.
@@ -230,7 +243,7 @@ export const rescale = (q) => (!q.fam || q.u.size !== 1 ? q : inFamily(si(q), q.
 // x in like's map, rescaled with like's family.
 function scaled(x, like) {
   if (like.fam && like.u.size === 1) return inFamily(x * facOf(like.u), like.fam);
-  return Q(x, ownU(like.u), false, like.fam);
+  return Q(x, resultU(like.u), false, like.fam);
 }
 
 export function addQ(l, r, sg) {
@@ -255,7 +268,8 @@ export function powQ(b, e) {
   if (!isDimless(e)) throw new CE('eExp');
   const n = si(e);
   const u = new Map();
-  for (const [sym, p] of b.u) {
+  for (const sym of b.u.keys()) {
+    const p = b.u.get(sym);
     if (Math.abs(p * n) >= EPS_POW) u.set(sym, p * n);
   }
   return merged(b.x ** n, u);
@@ -277,7 +291,7 @@ const rounding = (f) => (args) => {
   if (!args.length) throw new CE('eArgs');
   const [q, decimals] = args;
   const k = 10 ** (decimals ? num(decimals) : 0);
-  return Q(f(q.x * k) / k, ownU(q.u), q.pct);
+  return Q(f(q.x * k) / k, resultU(q.u), q.pct);
 };
 
 const pick = (better) => (args) => {
@@ -293,7 +307,7 @@ const pick = (better) => (args) => {
 };
 
 const sqrt = oneArg('sqrt', (q) => powQ(q, Q(0.5)));
-const abs = oneArg('abs', (q) => Q(Math.abs(q.x), ownU(q.u), q.pct));
+const abs = oneArg('abs', (q) => Q(Math.abs(q.x), resultU(q.u), q.pct));
 const round = rounding(Math.round);
 const floor = rounding(Math.floor);
 const ceil = rounding(Math.ceil);
