@@ -156,6 +156,9 @@ test('blocks, sums, averages and the previous result', () => {
     err('ePrev'), null, '4', null, '2',
   ]);
   assert.deepEqual(run(['1 m', '2 m', 'total', 'average', 'ans'], 'en'), ['1 m', '2 m', '3 m', '1.5 m', '1.5 m']);
+  assert.deepEqual(run(['5 €', '1 USD = 0,86 €', 'vor', 'Summe', 'Mittelwert']), [
+    '5,00 €', '0,86 €', '5,00 €', '10,00 €', '5,00 €',
+  ]);
 });
 
 test('rate lines hold from their line to the end of one evaluation', () => {

@@ -34,6 +34,8 @@ test('German to English', () => {
     ['Seite 1.5', 'Seite 1.5'],
     ['# Angebot 2,5', '# Angebot 2,5'],
     ['Ventilblock 1.240 $ in €', 'Ventilblock 1.240 $ in €'],
+    ['x1 = 2,5k € + 1,5e-3', 'x1 = 2.5k € + 1.5e-3'],
+    ['1.234,5 + 1.234.567', '1,234.5 + 1,234,567'],
   ];
   for (const [de, en] of cases) assert.equal(convertText(de, 'de', 'en'), en, de);
 });

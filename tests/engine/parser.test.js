@@ -32,7 +32,8 @@ function calc(src, { lang = 'de', vars = {}, prev = null } = {}) {
   });
 }
 
-const err = (key, ...args) => withLang('de', () => `!${t(key, ...args)}`);
+const errIn = (lang, key, ...args) => withLang(lang, () => `!${t(key, ...args)}`);
+const err = (key, ...args) => errIn('de', key, ...args);
 
 test('operator levels and their binding', () => {
   const cases = [
@@ -88,30 +89,40 @@ test('English reads the same grammar in its notation', () => {
   assert.equal(calc('19 % on 500', { lang: 'en' }), '595');
 });
 
-test('every error of the grammar', () => {
+test('every error of the grammar, in both languages', () => {
   const cases = [
-    ['2 pi', err('eUnexpected', 'pi')],
-    ['2π', err('eUnexpected', 'π')],
-    ['5 m in cm in mm', err('eUnexpected', 'in')],
-    ['2 + 2 = 4', err('eUnexpected', '=')],
-    ['10:30', err('eUnexpected', '30')],
-    ['5 +', err('eIncomplete')],
-    ['', err('eIncomplete')],
-    ['(5', err('eParen')],
-    ['sqrt(16', err('eParen')],
-    ['max(1;2', err('eParen')],
-    ['5 m %', err('ePctUnit')],
-    ['5 m in %', err('ePctConv')],
-    ['5 in 1/2', err('eTarget')],
-    ['2 * sqrt()', err('eOneArg', 'sqrt')],
-    ['2^3 m', err('eExp')],
-    ['vor', err('ePrev')],
-    [')', err('eUnexpected', ')')],
-    ['5 × )', err('eUnexpected', ')')],
-    ['5 m + 3 s', err('eUnits', 'm', 's')],
-    ['19 % in €', err('eUnits', '€', 'Zahl')],
+    ['2 pi', 'eUnexpected', 'pi'],
+    ['2π', 'eUnexpected', 'π'],
+    ['5 m in cm in mm', 'eUnexpected', 'in'],
+    ['5 m to cm as mm', 'eUnexpected', 'as'],
+    ['2 + 2 = 4', 'eUnexpected', '='],
+    ['10:30', 'eUnexpected', '30'],
+    ['5 +', 'eIncomplete'],
+    ['', 'eIncomplete'],
+    ['(5', 'eParen'],
+    ['sqrt(16', 'eParen'],
+    ['max(1;2', 'eParen'],
+    ['5 m %', 'ePctUnit'],
+    ['5 m in %', 'ePctConv'],
+    ['5 in 1/2', 'eTarget'],
+    ['2 * sqrt()', 'eOneArg', 'sqrt'],
+    ['2^3 m', 'eExp'],
+    ['vor', 'ePrev'],
+    [')', 'eUnexpected', ')'],
+    ['5 × )', 'eUnexpected', ')'],
+    ['² 5', 'eUnexpected', '²'],
+    ['mio', 'eUnexpected', 'mio'],
+    ['5 m + 3 s', 'eUnits', 'm', 's'],
   ];
-  for (const [src, want] of cases) assert.equal(calc(src), want, src);
+  for (const lang of ['de', 'en']) {
+    for (const [src, key, ...args] of cases) assert.equal(calc(src, { lang }), errIn(lang, key, ...args), `${lang} ${src}`);
+  }
+  assert.equal(calc('19 % in €'), err('eUnits', '€', 'Zahl'));
+  assert.equal(calc('19 % in €', { lang: 'en' }), errIn('en', 'eUnits', '€', 'number'));
+});
+
+test('every conversion word and arrow converts', () => {
+  for (const word of ['in', 'to', 'als', 'as', 'nach', 'IN', '->', '→']) assert.equal(calc(`5 m ${word} cm`), '500 cm', word);
 });
 
 test('keywords, previous result, sum and average from the context', () => {
