@@ -5,24 +5,17 @@ import sys
 
 from Xlib import X, display, protocol
 
-
-def windows(window):
-    for child in window.query_tree().children:
-        yield child
-        yield from windows(child)
+from xwindows import viewable_named
 
 
 def main():
     screen = display.Display(sys.argv[1])
-    name = sys.argv[2]
     delete = screen.intern_atom("WM_DELETE_WINDOW")
     protocols = screen.intern_atom("WM_PROTOCOLS")
     targets = [
         w
-        for w in windows(screen.screen().root)
-        if w.get_wm_name() == name
-        and delete in (w.get_wm_protocols() or [])
-        and w.get_attributes().map_state == X.IsViewable
+        for w in viewable_named(screen.screen().root, sys.argv[2])
+        if delete in (w.get_wm_protocols() or [])
     ]
     if "--count" in sys.argv:
         print(len(targets))

@@ -174,6 +174,27 @@ export async function launch(t, { prepare } = {}) {
       const { stdout } = await run(python, [join(here, 'close-window.py'), display, 'Quillsum', '--count']);
       return Number(stdout.trim());
     },
+    // Position, size and size hints of the window, and the screen's size.
+    windowHints: async () => {
+      const { stdout } = await run(python, [join(here, 'window-hints.py'), display, 'Quillsum']);
+      return JSON.parse(stdout);
+    },
+    // A helper program on the program's display, stopped with the rest; it says "ready" when it is.
+    helper: async (command, args) => {
+      const child = start(command, args, { env, stdio: ['ignore', 'pipe', 'ignore'] });
+      stopped.push(() => stop(child));
+      await new Promise((done, fail) => {
+        let text = '';
+        child.stdout.on('data', (chunk) => {
+          text += chunk;
+          if (text.includes('ready')) done();
+        });
+        child.on('exit', () => fail(new Error(`${command} ended before it was ready`)));
+      });
+      return child;
+    },
+    // Real input through the X server, as a user's keyboard and mouse give it.
+    xdotool: (...args) => run('xdotool', args, { env }),
     // A close request as a window manager sends it.
     requestClose: () => run(python, [join(here, 'close-window.py'), display, 'Quillsum']),
     exitStatus: () =>

@@ -1,9 +1,10 @@
 // The content-security policy and the navigation refusal, seen from inside the page.
 import assert from 'node:assert/strict';
 import { createHash } from 'node:crypto';
-import { readFileSync } from 'node:fs';
+import { readFileSync, writeFileSync } from 'node:fs';
 import { createServer } from 'node:http';
 import { join } from 'node:path';
+import { pathToFileURL } from 'node:url';
 import { test } from 'node:test';
 import { RATE_SERVICES } from '../../src/engine/rate-services.js';
 import { launch, root, waitFor } from './harness.js';
@@ -103,6 +104,8 @@ test('the web view never leaves the program page', async (t) => {
     `location.href = 'file:///etc/hostname'`,
     `const link = document.createElement('a'); link.href = arguments[0] + '/link'; document.body.append(link); link.click()`,
     `window.open(arguments[0] + '/popup')`,
+    `const form = document.createElement('form'); form.method = 'post'; form.action = arguments[0] + '/form';
+     document.body.append(form); form.submit()`,
   ];
   for (const attempt of attempts) {
     await app.script(attempt, server.address);
@@ -113,4 +116,29 @@ test('the web view never leaves the program page', async (t) => {
   assert.deepEqual(server.seen, []);
   // The page is still the live one, with its bridge.
   await waitFor(() => app.script('return document.getElementById("notesDir").textContent'), 'the page');
+});
+
+// Drags one address from a window in the screen's corner and drops it on the page.
+async function drop(app, address) {
+  await app.helper('/usr/bin/python3', [join(root, 'tests', 'e2e', 'drag-source.py'), address]);
+  await app.xdotool('mousemove', '60', '60', 'mousedown', '1');
+  for (let x = 90; x <= 690; x += 40) await app.xdotool('mousemove', String(x), String(Math.min(400, x)));
+  await app.xdotool('mouseup', '1');
+  await pause(1000);
+}
+
+test('a dropped file or link does not replace the page', async (t) => {
+  const server = await countingServer(t);
+  for (const kind of ['file', 'link']) {
+    const app = await launch(t);
+    const file = join(app.folders.home, 'dropped.txt');
+    writeFileSync(file, 'dropped');
+    const address = kind === 'file' ? pathToFileURL(file).href : `${server.address}/dropped`;
+    await app.script(`window.__dragged = false; addEventListener('dragenter', () => { window.__dragged = true; });`);
+    await drop(app, address);
+    // The drag did reach the page, and the page stayed.
+    assert.equal(await app.script('return window.__dragged'), true, kind);
+    assert.equal(await app.driver.getCurrentUrl(), 'quillsum://localhost/index.html', kind);
+  }
+  assert.deepEqual(server.seen, []);
 });
