@@ -37,33 +37,44 @@ function note(lines) {
   return out.slice(0, lines).join('\n');
 }
 
-function median(fn, runs) {
+function timings(fn, runs) {
   const times = [];
   for (let i = 0; i < runs; i++) {
     const t0 = performance.now();
     fn(i);
     times.push(performance.now() - t0);
   }
-  times.sort((a, b) => a - b);
-  return times[Math.floor(runs / 2)];
+  return times.sort((a, b) => a - b);
 }
+
+const median = (fn, runs) => timings(fn, runs)[Math.floor(runs / 2)];
+
+// Both notes get the same warm-up and the same number of runs, each from a collected heap, so the
+// ratio compares like with like; the middle half of the runs shows how steady the figure is.
+const WARM_UP = 20;
+const RUNS = 101;
+function whole(text) {
+  for (let i = 0; i < WARM_UP; i++) evaluate(text);
+  gc();
+  const times = timings(() => evaluate(text), RUNS);
+  return { median: times[RUNS >> 1], q1: times[RUNS >> 2], q3: times[(3 * RUNS) >> 2] };
+}
+const spread = (m) => `${m.median.toFixed(2)} ms median (middle half ${m.q1.toFixed(2)}-${m.q3.toFixed(2)} ms)`;
 
 setLang('de');
 const small = note(1000);
 const large = note(10000);
 // A new text each run, so the long line is read afresh every time.
 const longLine = (i) => 'Wort 5 m + '.repeat(9091).slice(0, 100000 - i) + ' '.repeat(i);
-for (let i = 0; i < 30; i++) evaluate(small);
-evaluate(large);
-
-const m1 = median(() => evaluate(small), 201);
-const m10 = median(() => evaluate(large), 41);
+const m1 = whole(small);
+const m10 = whole(large);
 const mLong = median((i) => evaluate(longLine(i)), 11);
 // Lines that once read in quadratic time: no colon for a label, long digit runs read again and again.
 const LONG = [
   ['de', 'words and sums, 330,000 characters', 'Wort 5 m + '.repeat(30000) + 'x'],
   ['de', 'one name, 300,000 characters', 'a'.repeat(300000)],
   ['de', '"=" then blanks, 300,000 characters', '='.repeat(150000) + ' '.repeat(150000)],
+  ['de', 'assignment, blanks, then a line separator, 300,000 characters', 'x =' + ' '.repeat(300000) + '5\u2028'],
   ['de', 'German groups ending in ".", 300,000 characters', '1' + '.234'.repeat(75000) + '.'],
   ['en', 'English groups ending in ",12", 300,000 characters', '1' + ',234'.repeat(75000) + ',12'],
   ['en', 'English "1,2" repeated, 300,000 characters', '1,2'.repeat(100000)],
@@ -86,9 +97,9 @@ const heap0 = process.memoryUsage().heapUsed;
 for (let i = 0; i < 300; i++) evaluate(longLine(i % 50) + 'x'.repeat(i));
 gc();
 const keptMB = (process.memoryUsage().heapUsed - heap0) / 1e6;
-console.log(`evaluate  1,000 lines: ${m1.toFixed(2)} ms median (goal ≤ 4 ms)`);
-console.log(`evaluate 10,000 lines: ${m10.toFixed(2)} ms median`);
-console.log(`ratio 10,000 / 1,000: ${(m10 / m1).toFixed(1)} (goal ≤ 12)`);
+console.log(`evaluate  1,000 lines: ${spread(m1)} (goal ≤ 4 ms)`);
+console.log(`evaluate 10,000 lines: ${spread(m10)}`);
+console.log(`ratio 10,000 / 1,000: ${(m10.median / m1.median).toFixed(1)} (goal ≤ 12)`);
 console.log(`one line of 100,000 characters: ${mLong.toFixed(2)} ms median (goal well under 50 ms)`);
 for (const [what, m] of mLongLines) console.log(`evaluate, ${what}: ${m.toFixed(2)} ms median`);
 for (const [what, m] of mConvert) console.log(`convertText, ${what}: ${m.toFixed(2)} ms median`);

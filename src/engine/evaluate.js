@@ -18,8 +18,12 @@ export const HEAD_RE = /^\s*#{1,6}(?:\s|$)/;
 export const LIST_RE = /^(\s*)(?:([-*•])\s+|(\d+)([.)])\s+)?(?:(\[[ xX]\])(?:\s+|$))?/;
 // The lookahead settles in one pass whether a ":" comes before any "="; so no backtracking on long lines.
 export const LABEL_RE = new RegExp(`^(?=[^:=]*:)[^:=${LETTER}]*[${LETTER}][^:=]*:\\s*`);
-export const ASSIGN_RE = new RegExp(`^\\s*([${LETTER}_][${LETTER}0-9_]*)\\s*=(?!=)\\s*(.*)$`);
-export const RATE_RE = /^\s*1\s*([A-Za-z€$£¥₿]{1,4})\s*=\s*(.+)$/;
+// The blanks before the expression are taken whole, as an atomic group would (a lookahead and its
+// backreference): else a line break far right makes the match try every split of a long blank run.
+export const ASSIGN_RE = new RegExp(
+  `^\\s*(?<name>[${LETTER}_][${LETTER}0-9_]*)\\s*=(?!=)(?=(?<ws>\\s*))\\k<ws>(?<expr>.*)$`,
+);
+export const RATE_RE = /^\s*1\s*(?<cur>[A-Za-z€$£¥₿]{1,4})\s*=(?=(?<ws>\s*))\k<ws>(?<expr>.+)$/;
 
 const NON_WS = /\S/;
 const CURRENCY = D({ E: 1 });
@@ -76,12 +80,12 @@ function readForm(src) {
   const code = stripTrailingEq(src);
   const rm = RATE_RE.exec(code);
   if (rm) {
-    const ref = findUnit(rm[1]);
+    const ref = findUnit(rm.groups.cur);
     // "USD2" names the unit USD², not the currency.
-    if (ref && ref.pow === 1 && UNITS[ref.sym].fx) return { rate: ref.sym, name: null, ...exprForm(rm[2]), shown: null };
+    if (ref && ref.pow === 1 && UNITS[ref.sym].fx) return { rate: ref.sym, name: null, ...exprForm(rm.groups.expr), shown: null };
   }
   const am = ASSIGN_RE.exec(code);
-  return { rate: null, name: am ? am[1] : null, ...exprForm(am ? am[2] : code), shown: null };
+  return { rate: null, name: am ? am.groups.name : null, ...exprForm(am ? am.groups.expr : code), shown: null };
 }
 
 // Most lines stay the same between keystrokes, so what depends only on a line's text (and the

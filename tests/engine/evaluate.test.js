@@ -222,6 +222,8 @@ test('long lines end as text lines or errors', () => {
     ['de', 'Wort 5 m + '.repeat(30000) + 'x', null],
     ['de', 'a'.repeat(300000), null],
     ['de', '='.repeat(150000) + ' '.repeat(150000), null],
+    ['de', 'x =' + ' '.repeat(300000) + '5\u2028', null],
+    ['de', '1 USD =' + ' '.repeat(300000) + '5 €\u2028', err('eUnexpected', '=')],
     ['de', '1' + '.234'.repeat(75000) + '.', err('eUnexpected', '234')],
     ['en', '1' + ',234'.repeat(75000) + ',12', inLang('en', () => `!${t('eUnexpected', ',')}`)],
     ['en', '1,2'.repeat(100000), inLang('en', () => `!${t('eUnexpected', ',')}`)],
