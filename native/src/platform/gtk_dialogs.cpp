@@ -3,7 +3,10 @@
 // window.__testDialogsAsked.
 #include <filesystem>
 #include <memory>
+#include <string>
+#include <vector>
 
+#include "platform/gtk_dialog_answer.hpp"
 #include "platform/gtk_shell_state.hpp"
 
 namespace quillsum {
@@ -73,20 +76,20 @@ void add_filters(GtkFileChooser* chooser, const json& args) {
 
 void chooser_answered(GtkNativeDialog* dialog, gint response, gpointer data) {
   std::unique_ptr<PendingDialog> pending(static_cast<PendingDialog*>(data));
-  json answer = nullptr;
-  if (response == GTK_RESPONSE_ACCEPT) {
+  const bool accepted = response == GTK_RESPONSE_ACCEPT;
+  std::vector<std::string> paths;
+  if (accepted) {
     GSList* files = gtk_file_chooser_get_filenames(GTK_FILE_CHOOSER(dialog));
-    json paths = json::array();
     for (GSList* file = files; file; file = file->next)
-      paths.push_back(static_cast<char*>(file->data));
+      paths.emplace_back(static_cast<char*>(file->data));
     g_slist_free_full(files, g_free);
-    if (pending->multiple) {
-      answer = std::move(paths);
-    } else if (!paths.empty()) {
-      answer = paths.front();
-    }
   }
-  pending->reply->succeed(answer.dump());
+  const auto answer = chosen_paths_answer(accepted, paths, pending->multiple);
+  if (answer) {
+    pending->reply->succeed(answer.value());
+  } else {
+    pending->reply->fail(answer.error());
+  }
   g_object_unref(dialog);
 }
 

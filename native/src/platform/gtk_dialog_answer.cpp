@@ -1,0 +1,25 @@
+#include "platform/gtk_dialog_answer.hpp"
+
+#include <glib.h>
+#include <nlohmann/json.hpp>
+
+namespace quillsum {
+
+Result<std::string> chosen_paths_answer(bool accepted, const std::vector<std::string>& paths,
+                                        bool multiple) {
+  if (!accepted) return std::string("null");
+  nlohmann::json chosen = nlohmann::json::array();
+  for (const auto& path : paths) {
+    if (!g_utf8_validate(path.data(), static_cast<gssize>(path.size()), nullptr)) {
+      gchar* shown = g_filename_display_name(path.c_str());
+      Error error{std::string("the chosen path is not valid UTF-8: ") + shown};
+      g_free(shown);
+      return error;
+    }
+    chosen.push_back(path);
+  }
+  if (multiple) return chosen.dump();
+  return chosen.empty() ? std::string("null") : chosen.front().dump();
+}
+
+}  // namespace quillsum
