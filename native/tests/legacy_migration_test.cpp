@@ -100,5 +100,32 @@ TEST_F(LegacyMigrationTest, EmptyingTheOwnFolderCopiesAgainAtTheNextStart) {
   EXPECT_EQ(read_bytes(own(roaming) / "settings.json"), "newer");
 }
 
+TEST_F(LegacyMigrationTest, LinksCountAndCopyAsWhatTheyPointTo) {
+  const fs::path roaming = root / "roaming", local = root / "local";
+  write_bytes(root / "target.txt", "target");
+  fs::create_directories(root / "target-folder");
+  // Roaming: the own folder holds only a link to a file, so it holds a plain file.
+  fs::create_directories(legacy(roaming));
+  write_bytes(legacy(roaming) / "settings.json", "legacy");
+  fs::create_directories(own(roaming));
+  fs::create_symlink(root / "target.txt", own(roaming) / "linked.txt");
+  // Local: the own folder holds only a dangling link and a link to a folder, so it holds none;
+  // of the legacy links, the one to a file is copied as that file's content.
+  fs::create_directories(legacy(local));
+  fs::create_symlink(root / "target.txt", legacy(local) / "file-link.txt");
+  fs::create_symlink(root / "target-folder", legacy(local) / "folder-link");
+  fs::create_directories(own(local));
+  fs::create_symlink(root / "gone.txt", own(local) / "dangling.txt");
+  fs::create_symlink(root / "target-folder", own(local) / "folder");
+
+  EXPECT_TRUE(migrate_legacy_data(*app).ok());
+
+  EXPECT_EQ(entries_of(own(roaming)), (std::vector<std::string>{"linked.txt"}));
+  EXPECT_EQ(entries_of(own(local)),
+            (std::vector<std::string>{"dangling.txt", "file-link.txt", "folder"}));
+  EXPECT_FALSE(fs::is_symlink(own(local) / "file-link.txt"));
+  EXPECT_EQ(read_bytes(own(local) / "file-link.txt"), "target");
+}
+
 }  // namespace
 }  // namespace quillsum
