@@ -57,12 +57,17 @@ function rewriteBody(body, from, to) {
         out += emitNum(n, to);
         i += n.len;
       }
-    } else if (c === srcDsep && !afterName && isDigit(body[i + 1] ?? '')) {
-      // The tokenizer reads ",5" (German) and ".5" (English) as 0.5; keep that value.
+    } else if (c === srcDsep && isDigit(body[i + 1] ?? '')) {
+      // The tokenizer reads ",5" (German) and ".5" (English) as 0.5, also right after a name ("x,5");
+      // keep that value, and keep the name apart from the zero.
       LEADING_FRAC.lastIndex = i + 1;
       const frac = LEADING_FRAC.exec(body)[0];
-      out += emitNum({ int: '0', frac, grouped: false }, to);
+      out += (afterName ? ' ' : '') + emitNum({ int: '0', frac, grouped: false }, to);
       i += 1 + frac.length;
+    } else if (c === '.' && from === 'de' && isDigit(body[i + 1] ?? '')) {
+      // German skips a point before digits (".5" is 5); English would read it as a decimal point.
+      out += ' ';
+      i++;
     } else {
       out += c === ',' && to === 'de' ? ';' : c;
       i++;

@@ -64,6 +64,20 @@ test('a leading decimal separator gets a leading zero and keeps its value', () =
   assert.deepEqual(valuesIn('en', convertText(',5 + 1\n2 * ,75 m', 'de', 'en')), ['1.5', '1.5']);
 });
 
+test('separators next to names and stray points keep the value they had', () => {
+  const cases = [
+    ['de', 'en', 'Preis,5 €', 'Preis 0.5 €', '0.50'],
+    ['en', 'de', 'Preis.5 €', 'Preis 0,5 €', '0,50'],
+    ['de', 'en', 'CO2,25 + 1', 'CO2 0.25 + 1', '1.25'],
+    ['de', 'en', '.52 + 1', ' 52 + 1', '53'],
+    ['de', 'en', 'Teil.5 * 2 €', 'Teil 5 * 2 €', '10.00'],
+  ];
+  for (const [from, to, line, want, value] of cases) {
+    assert.equal(convertText(line, from, to), want, line);
+    assert.deepEqual(valuesIn(to, want), [value], want);
+  }
+});
+
 test('a rate makes a line calculating and so rewritten', () => {
   assert.equal(
     convertText('1 USD = 0,86 €\nVentilblock 1.240 $ in €', 'de', 'en'),
