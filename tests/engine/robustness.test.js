@@ -2,6 +2,7 @@ import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { context } from '../../src/context.js';
 import { evaluate } from '../../src/engine/evaluate.js';
+import { convertText } from '../../src/engine/notation.js';
 import { KW, OPS } from '../../src/engine/tokens.js';
 import { ALIAS } from '../../src/engine/units.js';
 import { FUNCS, CONSTS, SCALE } from '../../src/engine/quantity.js';
@@ -39,7 +40,7 @@ function randomLine(next) {
   return s;
 }
 
-test('random lines of the engine\'s own words end as result, calculation error or text', () => {
+test('random lines of the engine\'s own words end as result, calculation error or text, and convert', () => {
   const next = rng(20251219);
   for (const lang of ['de', 'en']) {
     context.lang = lang;
@@ -48,6 +49,10 @@ test('random lines of the engine\'s own words end as result, calculation error o
       const lines = Array.from({ length: 20 }, () => randomLine(next));
       const r = evaluate(lines.join('\n'));
       assert.equal(r.lines.length, lines.length);
+      const converted = convertText(lines.join('\n'), lang, lang === 'de' ? 'en' : 'de').split('\n');
+      assert.equal(context.lang, lang);
+      assert.equal(converted.length, lines.length);
+      r.lines.forEach((e, i) => e === null && assert.equal(converted[i], lines[i], 'a text line stays as written'));
       r.lines.forEach((e, i) => {
         const where = `${lang}: ${JSON.stringify(lines[i])}`;
         if (e === null) return;
