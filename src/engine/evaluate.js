@@ -146,12 +146,8 @@ function sameQ(a, b) {
     return a.u.get(sym) === b.u.get(sym);
   }
   // The order of the units decides the text.
-  const bs = [...b.u];
-  let i = 0;
-  for (const [sym, p] of a.u) {
-    if (bs[i][0] !== sym || bs[i][1] !== p) return false;
-    i++;
-  }
+  const bk = b.u.keys();
+  for (const sym of a.u.keys()) if (bk.next().value !== sym || a.u.get(sym) !== b.u.get(sym)) return false;
   return true;
 }
 

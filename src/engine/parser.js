@@ -4,7 +4,7 @@ import { findUnit } from './units.js';
 import { CE } from './errors.js';
 import { TextMemo } from './memo.js';
 import {
-  Q, cloneQ, addQ, mulQ, powQ, convertTo, si, isDimless, isEmptyU, addU, FUNCS, CONSTS, SCALE,
+  Q, cloneQ, addQ, mulQ, powQ, convertTo, si, isDimless, isEmptyU, addTerm, FUNCS, CONSTS, SCALE,
 } from './quantity.js';
 
 // What a spelling names apart from variables; pure, so kept.
@@ -70,9 +70,6 @@ export function classify(toks, vars) {
   }
   return { toks: kept, unknown };
 }
-
-// One unit term at a time; addU copies it into the expression's map.
-const TERM = new Map();
 
 const isScaleTok = (tk) =>
   tk !== undefined && tk.t === 'id' && tk.scale !== undefined && tk.unit === null && !tk.isVar;
@@ -284,8 +281,6 @@ export class Parser {
         this.i += 3;
       }
     }
-    TERM.clear();
-    TERM.set(tk.unit, p);
-    addU(u, TERM, sign);
+    addTerm(u, tk.unit, p, sign);
   }
 }
