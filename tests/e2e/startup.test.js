@@ -32,7 +32,11 @@ test('the bridge rejects unknown commands and shell operations outside the permi
   }
   assert.deepEqual(await post({ nothing: true }), { error: 'malformed request' });
   assert.equal(await app.driver.getTitle(), 'Quillsum');
+  // Nor can the page's own window calls close or retitle the window.
+  await app.script(`document.title = 'Anders'; window.close();`);
+  await new Promise((done) => setTimeout(done, 700));
   assert.equal(await app.windowCount(), 1);
+  assert.equal(app.hasEnded(), false);
 });
 
 test('the question dialog answers from the test queue in the automation build', async (t) => {
