@@ -14,7 +14,7 @@ const here = dirname(fileURLToPath(import.meta.url));
 export const root = resolve(here, '..', '..');
 export const program = join(root, 'build', 'quillsum-automation');
 const run = promisify(execFile);
-// Debian's python, which has python3-xlib.
+// Debian's python, which has python3-xlib; -B keeps its byte code out of the tree.
 const python = '/usr/bin/python3';
 
 const sleep = (ms) => new Promise((done) => setTimeout(done, ms));
@@ -171,12 +171,12 @@ export async function launch(t, { prepare } = {}) {
     call: (body, ...args) => session.executeAsyncScript(body, ...args),
     // How many viewable windows named "Quillsum" are on the display.
     windowCount: async () => {
-      const { stdout } = await run(python, [join(here, 'close-window.py'), display, 'Quillsum', '--count']);
+      const { stdout } = await run(python, ['-B', join(here, 'close-window.py'), display, 'Quillsum', '--count']);
       return Number(stdout.trim());
     },
     // Position, size and size hints of the window, and the screen's size.
     windowHints: async () => {
-      const { stdout } = await run(python, [join(here, 'window-hints.py'), display, 'Quillsum']);
+      const { stdout } = await run(python, ['-B', join(here, 'window-hints.py'), display, 'Quillsum']);
       return JSON.parse(stdout);
     },
     // A helper program on the program's display, stopped with the rest; it says "ready" when it is.
@@ -196,7 +196,7 @@ export async function launch(t, { prepare } = {}) {
     // Real input through the X server, as a user's keyboard and mouse give it.
     xdotool: (...args) => run('xdotool', args, { env }),
     // A close request as a window manager sends it.
-    requestClose: () => run(python, [join(here, 'close-window.py'), display, 'Quillsum']),
+    requestClose: () => run(python, ['-B', join(here, 'close-window.py'), display, 'Quillsum']),
     exitStatus: () =>
       waitFor(() => existsSync(statusFile) && readFileSync(statusFile, 'utf8'), 'the program to end').then(
         (text) => Number(text.trim()),
