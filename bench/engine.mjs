@@ -49,15 +49,23 @@ function timings(fn, runs) {
 
 const median = (fn, runs) => timings(fn, runs)[Math.floor(runs / 2)];
 
-// Both notes get the same warm-up and the same number of runs, each from a collected heap, so the
-// ratio compares like with like; the middle half of the runs shows how steady the figure is.
-const WARM_UP = 20;
-const RUNS = 101;
-function whole(text) {
-  for (let i = 0; i < WARM_UP; i++) evaluate(text);
-  gc();
-  const times = timings(() => evaluate(text), RUNS);
-  return { median: times[RUNS >> 1], q1: times[RUNS >> 2], q3: times[(3 * RUNS) >> 2] };
+// Both notes get the same warm-up and the same number of runs, timed in alternating rounds so a busy
+// spell on the machine weighs on both alike (no forced collection: it would shrink the young
+// generation for the next runs). The middle half of the runs shows how steady the figure is.
+const WARM_UP = 30;
+const ROUNDS = 5;
+const PER_ROUND = 21;
+function wholeNotes(texts) {
+  for (let i = 0; i < WARM_UP; i++) for (const text of texts) evaluate(text);
+  const times = texts.map(() => []);
+  for (let r = 0; r < ROUNDS; r++) {
+    texts.forEach((text, k) => times[k].push(...timings(() => evaluate(text), PER_ROUND)));
+  }
+  return times.map((ts) => {
+    ts.sort((a, b) => a - b);
+    const at = (f) => ts[Math.floor(f * (ts.length - 1))];
+    return { median: at(0.5), q1: at(0.25), q3: at(0.75) };
+  });
 }
 const spread = (m) => `${m.median.toFixed(2)} ms median (middle half ${m.q1.toFixed(2)}-${m.q3.toFixed(2)} ms)`;
 
@@ -66,8 +74,7 @@ const small = note(1000);
 const large = note(10000);
 // A new text each run, so the long line is read afresh every time.
 const longLine = (i) => 'Wort 5 m + '.repeat(9091).slice(0, 100000 - i) + ' '.repeat(i);
-const m1 = whole(small);
-const m10 = whole(large);
+const [m1, m10] = wholeNotes([small, large]);
 const mLong = median((i) => evaluate(longLine(i)), 11);
 // Lines that once read in quadratic time: no colon for a label, long digit runs read again and again.
 const LONG = [
