@@ -6,7 +6,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include "commands/error_text.hpp"
+#include "platform/error_text.hpp"
 #include "commands/utf8_text.hpp"
 
 namespace quillsum {

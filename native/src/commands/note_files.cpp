@@ -5,7 +5,7 @@
 
 #include <sys/stat.h>
 
-#include "commands/error_text.hpp"
+#include "platform/error_text.hpp"
 #include "commands/file_io.hpp"
 #include "commands/note_names.hpp"
 #include "commands/utf8_text.hpp"

@@ -6,7 +6,7 @@
 
 #include <glib.h>
 
-#include "commands/error_text.hpp"
+#include "platform/error_text.hpp"
 
 namespace quillsum {
 
