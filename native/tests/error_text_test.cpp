@@ -1,4 +1,4 @@
-#include "commands/error_text.hpp"
+#include "platform/error_text.hpp"
 
 #include <cerrno>
 
