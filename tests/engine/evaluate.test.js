@@ -5,16 +5,8 @@ import { evaluate, codeOf, HEAD_RE, LIST_RE, LABEL_RE } from '../../src/engine/e
 import { applyRates } from '../../src/engine/rates.js';
 import { UNITS } from '../../src/engine/units.js';
 import { t } from '../../src/ui/texts.js';
+import { inLang } from './lang.js';
 
-function inLang(lang, fn) {
-  const saved = context.lang;
-  context.lang = lang;
-  try {
-    return fn();
-  } finally {
-    context.lang = saved;
-  }
-}
 
 // Each line as the results column shows it: null, its text, or "!" and the error.
 const shown = (r) => r.lines.map((e) => (e === null ? null : e.err !== undefined ? `!${e.err}` : e.text));

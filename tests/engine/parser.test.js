@@ -1,26 +1,17 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { context } from '../../src/context.js';
 import { tokenize } from '../../src/engine/tokens.js';
 import { classify, Parser } from '../../src/engine/parser.js';
 import { Q } from '../../src/engine/quantity.js';
 import { CE } from '../../src/engine/errors.js';
 import { fmtQ } from '../../src/engine/format.js';
 import { t } from '../../src/ui/texts.js';
+import { inLang } from './lang.js';
 
-function withLang(lang, fn) {
-  const saved = context.lang;
-  context.lang = lang;
-  try {
-    return fn();
-  } finally {
-    context.lang = saved;
-  }
-}
 
 // The line's result as the sheet shows it, or "!" and the error message.
 function calc(src, { lang = 'de', vars = {}, prev = null } = {}) {
-  return withLang(lang, () => {
+  return inLang(lang, () => {
     const ctx = { vars: new Map(Object.entries(vars)), prev, sum: () => Q(8), avg: () => Q(4) };
     const { toks } = classify(tokenize(src), ctx.vars);
     try {
@@ -32,7 +23,7 @@ function calc(src, { lang = 'de', vars = {}, prev = null } = {}) {
   });
 }
 
-const errIn = (lang, key, ...args) => withLang(lang, () => `!${t(key, ...args)}`);
+const errIn = (lang, key, ...args) => inLang(lang, () => `!${t(key, ...args)}`);
 const err = (key, ...args) => errIn('de', key, ...args);
 
 test('operator levels and their binding', () => {

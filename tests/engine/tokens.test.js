@@ -1,17 +1,9 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { context } from '../../src/context.js';
+import { inLang } from './lang.js';
 import { tokenize, isWordNum, KW, NUM_RE } from '../../src/engine/tokens.js';
 
-function tokensIn(lang, s) {
-  const saved = context.lang;
-  context.lang = lang;
-  try {
-    return tokenize(s);
-  } finally {
-    context.lang = saved;
-  }
-}
+const tokensIn = (lang, s) => inLang(lang, () => tokenize(s));
 
 // Compact view: numbers as values, separators as ";", words as "w:…", others by their text.
 function brief(lang, s) {
