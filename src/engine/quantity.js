@@ -40,14 +40,18 @@ function copyU(u) {
 
 export const cloneQ = (q) => Q(q.x, isEmptyU(q.u) ? NO_UNITS : copyU(q.u), q.pct, q.fam);
 
+// The symbol of u when u is one unit to the power 1, as most maps are; else null.
+function soleUnit(u) {
+  if (u.size !== 1) return null;
+  const sym = u.keys().next().value;
+  return u.get(sym) === 1 ? sym : null;
+}
+
 // A map equal to u for a result: a shared one where there is one.
 function resultU(u) {
   if (isEmptyU(u)) return NO_UNITS;
-  if (u.size === 1) {
-    const sym = u.keys().next().value;
-    if (u.get(sym) === 1) return ONE.get(sym);
-  }
-  return copyU(u);
+  const sym = soleUnit(u);
+  return sym ? ONE.get(sym) : copyU(u);
 }
 
 function dimInto(d, u) {
@@ -82,7 +86,13 @@ function isZeroDim(d) {
   return true;
 }
 
-const sameDimU = (u, v) => sameDim(dimInto(DIM_A, u), dimInto(DIM_B, v));
+// Two units to the power 1 compare by the number their dimension was given.
+function sameDimU(u, v) {
+  const a = soleUnit(u);
+  const b = a && soleUnit(v);
+  if (b) return UNITS[a].did === UNITS[b].did;
+  return sameDim(dimInto(DIM_A, u), dimInto(DIM_B, v));
+}
 
 export function sameU(a, b) {
   if (a.size !== b.size) return false;
@@ -90,7 +100,11 @@ export function sameU(a, b) {
   return true;
 }
 
-export const isDimless = (q) => isEmptyU(q.u) || isZeroDim(dimInto(DIM_A, q.u));
+export function isDimless(q) {
+  if (isEmptyU(q.u)) return true;
+  const sym = soleUnit(q.u);
+  return isZeroDim(sym ? UNITS[sym].d : dimInto(DIM_A, q.u));
+}
 export const si = (q) => (q.pct ? q.x : q.x * facOf(q.u));
 
 // Changes u in place: u += sign * p of one symbol; a power that cancels is removed.
@@ -137,9 +151,8 @@ export function linX(q, target) {
 }
 
 function soleTemp(u) {
-  if (u.size !== 1) return null;
-  const [[sym, p]] = u;
-  return p === 1 && UNITS[sym].temp ? UNITS[sym] : null;
+  const sym = soleUnit(u);
+  return sym && UNITS[sym].temp ? UNITS[sym] : null;
 }
 
 // Between two single temperature units the scales' zero points differ; taking off the target's
