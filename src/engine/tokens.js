@@ -19,18 +19,20 @@ export const OPS = new Map([
   ['=', '='],
 ]);
 
-// Sticky patterns: set lastIndex to the position, then exec.
+// Sticky patterns: set lastIndex to the position, then exec. Only a chain of groups without
+// decimals must not run on into another digit or group; after the decimals a point or comma is
+// punctuation ("1.234,56." at a sentence's end, "max(1,234.5, 2)").
 export const NUM_RE = {
   de: {
     dsep: ',',
     gsep: '.',
-    group: /[1-9]\d{0,2}(?:\.\d{3})+(?:,\d+)?(?![\d.])/y,
+    group: /[1-9]\d{0,2}(?:\.\d{3})+(?:,\d+|(?![\d.]))/y,
     plain: /(?:\d+(?:,\d+)?|,\d+)(?:[eE][+-]?\d+)?/y,
   },
   en: {
     dsep: '.',
     gsep: ',',
-    group: /[1-9]\d{0,2}(?:,\d{3})+(?:\.\d+)?(?![\d,])/y,
+    group: /[1-9]\d{0,2}(?:,\d{3})+(?:\.\d+|(?![\d,]))/y,
     plain: /(?:\d+(?:\.\d+)?|\.\d+)(?:[eE][+-]?\d+)?/y,
   },
 };

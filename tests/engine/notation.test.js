@@ -36,6 +36,7 @@ test('German to English', () => {
     ['Ventilblock 1.240 $ in €', 'Ventilblock 1.240 $ in €'],
     ['x1 = 2,5k € + 1,5e-3', 'x1 = 2.5k € + 1.5e-3'],
     ['1.234,5 + 1.234.567', '1,234.5 + 1,234,567'],
+    ['Miete: 1.234,56.', 'Miete: 1,234.56.'],
   ];
   for (const [de, en] of cases) assert.equal(convertText(de, 'de', 'en'), en, de);
 });
@@ -52,6 +53,7 @@ test('English to German', () => {
     ['3,500', '3.500'],
     ['1,2,3', '1;2;3'],
     ['- [x] 1,240 € // 1,5', '- [x] 1.240 € // 1,5'],
+    ['max(1,200.50, 900)', 'max(1.200,50; 900)'],
   ];
   for (const [en, de] of cases) assert.equal(convertText(en, 'en', 'de'), de, en);
 });
