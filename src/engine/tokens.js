@@ -19,20 +19,20 @@ export const OPS = new Map([
   ['=', '='],
 ]);
 
-// Sticky patterns: set lastIndex to the position, then exec. Only a chain of groups without
-// decimals must not run on into another digit or group; after the decimals a point or comma is
-// punctuation ("1.234,56." at a sentence's end, "max(1,234.5, 2)").
+// Sticky patterns: set lastIndex to the position, then exec. A chain of groups must not run on
+// into more digits ("1,234,56" is no grouped number); a point or comma that no digit follows is
+// punctuation ("1.000." at a sentence's end, "max(1,000, 2.5)").
 export const NUM_RE = {
   de: {
     dsep: ',',
     gsep: '.',
-    group: /[1-9]\d{0,2}(?:\.\d{3})+(?:,\d+|(?![\d.]))/y,
+    group: /[1-9]\d{0,2}(?:\.\d{3})+(?:,\d+|(?!\.?\d))/y,
     plain: /(?:\d+(?:,\d+)?|,\d+)(?:[eE][+-]?\d+)?/y,
   },
   en: {
     dsep: '.',
     gsep: ',',
-    group: /[1-9]\d{0,2}(?:,\d{3})+(?:\.\d+|(?![\d,]))/y,
+    group: /[1-9]\d{0,2}(?:,\d{3})+(?:\.\d+|(?!,?\d))/y,
     plain: /(?:\d+(?:\.\d+)?|\.\d+)(?:[eE][+-]?\d+)?/y,
   },
 };
@@ -79,30 +79,23 @@ export function digitRunAt(s, i) {
 const isDigit = (c) => c >= 48 && c <= 57;
 const WS = /\s/;
 
-// Reading restarts inside one digit run only after a grouped number failed ("1,234,56" in English,
-// "1.234." in German). What is known of the run keeps that linear in the run's length. The notation
-// conversion reads a line the same way.
+// Reading restarts inside one digit run only after a grouped number failed ("1,234,56" in English;
+// a German run that is no text is read whole). What is known of the run keeps that linear in the
+// run's length. The notation conversion reads a line the same way.
 export class RunMemo {
   constructor(lg) {
     this.lg = lg;
     this.end = -1;
-    this.lastDot = -1;
     this.noGroupBefore = -1;
   }
 
-  // The digit run at i when it counts as text, else null.
+  // The digit run at i when it counts as text, else null. The rest of a run that was no text holds
+  // fewer dots and so is no text either.
   wordAt(s, i) {
-    if (i < this.end) {
-      // The rest of a run that was no text. English: fewer dots, still no text. German: a run with
-      // a dot that is no text is a grouped number; its rest is text when it starts with "0" and
-      // holds a dot.
-      return this.lg === 'de' && s[i] === '0' && this.lastDot > i ? s.slice(i, this.end) : null;
-    }
+    if (i < this.end) return null;
     const run = digitRunAt(s, i);
     if (isWordNum(run, this.lg)) return run;
     this.end = i + run.length;
-    const dot = run.lastIndexOf('.', run.length - 2);
-    this.lastDot = dot === -1 ? -1 : i + dot;
     return null;
   }
 

@@ -216,7 +216,7 @@ test('long lines end as text lines or errors', () => {
     ['de', '='.repeat(150000) + ' '.repeat(150000), null],
     ['de', 'x =' + ' '.repeat(300000) + '5\u2028', null],
     ['de', '1 USD =' + ' '.repeat(300000) + '5 €\u2028', err('eUnexpected', '=')],
-    ['de', '1' + '.234'.repeat(75000) + '.', err('eUnexpected', '234')],
+    ['de', '1' + '.234'.repeat(75000) + '.', err('eInvalid')],
     ['en', '1' + ',234'.repeat(75000) + ',12', inLang('en', () => `!${t('eUnexpected', ',')}`)],
     ['en', '1,2'.repeat(100000), inLang('en', () => `!${t('eUnexpected', ',')}`)],
   ];

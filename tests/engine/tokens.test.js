@@ -43,8 +43,6 @@ test('numbers read in both notations', () => {
 
 test('number reading that restarts inside one digit run', () => {
   const cases = [
-    ['de', '1.234.567.', [1, 234, 567]],
-    ['de', '1.034.567.', [1, 'w:034.567.']],
     ['en', '1,234,56', [1, ';', 234, ';', 56]],
     ['en', '1234,125,034.5', [1234, ';', 125034.5]],
     ['en', '034,123,252', [34, ';', 123252]],
@@ -52,13 +50,17 @@ test('number reading that restarts inside one digit run', () => {
   for (const [lang, src, want] of cases) assert.deepEqual(brief(lang, src), want, `${lang} ${src}`);
 });
 
-test('a grouped number keeps its decimals before a point or comma', () => {
+test('a point or comma after a grouped number is punctuation', () => {
   const cases = [
     ['de', '1.234,5.', [1234.5]],
     ['de', 'Miete: 1.234,56.', ['id:Miete', 1234.56]],
+    ['de', '1.234.567.', [1234567]],
+    ['de', '1.034.567.', [1034567]],
+    ['de', '1.234.5678', ['w:1.234.5678']],
     ['en', '1,234,567.5,6', [1234567.5, ';', 6]],
     ['en', 'max(1,200.50, 900)', ['id:max', '(', 1200.5, ';', 900, ')']],
-    ['en', 'min(1,000, 2)', ['id:min', '(', 1, ';', 0, ';', 2, ')']],
+    ['en', 'min(1,000, 2)', ['id:min', '(', 1000, ';', 2, ')']],
+    ['en', '1,000,', [1000, ';']],
   ];
   for (const [lang, src, want] of cases) assert.deepEqual(brief(lang, src), want, `${lang} ${src}`);
 });
