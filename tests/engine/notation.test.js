@@ -37,6 +37,7 @@ test('German to English', () => {
     ['x1 = 2,5k € + 1,5e-3', 'x1 = 2.5k € + 1.5e-3'],
     ['1.234,5 + 1.234.567', '1,234.5 + 1,234,567'],
     ['Miete: 1.234,56.', 'Miete: 1,234.56.'],
+    ['Kosten: 1.000.', 'Kosten: 1,000.'],
   ];
   for (const [de, en] of cases) assert.equal(convertText(de, 'de', 'en'), en, de);
 });
@@ -54,6 +55,7 @@ test('English to German', () => {
     ['1,2,3', '1;2;3'],
     ['- [x] 1,240 € // 1,5', '- [x] 1.240 € // 1,5'],
     ['max(1,200.50, 900)', 'max(1.200,50; 900)'],
+    ['min(1,000, 2,000)', 'min(1.000; 2.000)'],
   ];
   for (const [en, de] of cases) assert.equal(convertText(en, 'en', 'de'), de, en);
 });
