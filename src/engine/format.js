@@ -68,8 +68,8 @@ export function fmtU(u) {
 
 export function isMoney(u) {
   if (!u || u.size !== 1) return false;
-  const [[sym, p]] = u;
-  return p === 1 && UNITS[sym].d[E] === 1 && !NOT_MONEY.has(sym);
+  const sym = u.keys().next().value;
+  return u.get(sym) === 1 && UNITS[sym].d[E] === 1 && !NOT_MONEY.has(sym);
 }
 
 function scientific(x) {
@@ -77,18 +77,40 @@ function scientific(x) {
   return `${mant.replace('.', dsep())}·10${supNum(Number(exp))}`;
 }
 
-export function fmtNum(x, u) {
-  if (!Number.isFinite(x)) throw new CE('eInvalid');
-  const v = Object.is(x, -0) ? 0 : x;
+function numText(v, money) {
   if (settings.dec !== 'auto') {
     const d = Number(settings.dec);
     return nf(d, d).format(v);
   }
-  if (isMoney(u)) return nf(2, 2).format(v);
+  if (money) return nf(2, 2).format(v);
   const a = Math.abs(v);
   if (v !== 0 && (a >= 1e15 || a < 1e-6)) return scientific(v);
   const mf = a >= 1 ? 2 : v === 0 ? 0 : Math.min(10, 2 - Math.floor(Math.log10(a)));
   return nf(0, mf).format(v);
+}
+
+// Formatting through Intl is slow, and a note's results mostly come back on the next keystroke
+// (a "Summe" in every block, each with its own value), so the texts of the current language and
+// decimals are kept, up to a bound.
+const KEPT = 20000;
+let kept = { lang: null, dec: null, money: new Map(), plain: new Map() };
+
+export function fmtNum(x, u) {
+  if (!Number.isFinite(x)) throw new CE('eInvalid');
+  const v = Object.is(x, -0) ? 0 : x;
+  const lang = langOf();
+  if (kept.lang !== lang || kept.dec !== settings.dec) {
+    kept = { lang, dec: settings.dec, money: new Map(), plain: new Map() };
+  }
+  const money = isMoney(u);
+  const texts = money ? kept.money : kept.plain;
+  let text = texts.get(v);
+  if (text === undefined) {
+    if (texts.size >= KEPT) texts.clear();
+    text = numText(v, money);
+    texts.set(v, text);
+  }
+  return text;
 }
 
 export function fmtQ(q) {
