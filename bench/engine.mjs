@@ -11,9 +11,9 @@ const SECTION = [
   '1 USD = 0,86 €',
   '# Projekt {i}',
   '- Dichtungssatz 4 * 18,50 €',
-  '- Zylinder 245 €',
+  '- Zylinder 245{v} €',
   '- [x] Arbeitszeit 2,5 h * Stundensatz',
-  'Ventilblock 1.240 $ in €',
+  'Ventilblock 1.240{v} $ in €',
   'Summe',
   'Brutto: Summe + 19 %',
   'Pro Teil: vor / 3 // geteilt',
@@ -21,18 +21,20 @@ const SECTION = [
   'Termin am 20.12.2025 mit Herrn Maier vor Ort prüfen',
   '',
   '## Technik',
-  'Kraft: 6 bar * 8 cm²',
+  'Kraft: 6 bar * 8{v} cm²',
   'Leistung = 2 kW * 3 h',
   'Leistung in MJ',
-  '230 V / 10 A',
+  '230 V / 10{v} A',
   '120 km/h in m/s',
   '',
 ];
 
-function note(lines) {
+// In a varied note the amounts differ from block to block, as in real notes: each line is its own
+// text, and the sums in every block have values of their own.
+function note(lines, varied = false) {
   const out = [];
   for (let i = 0; out.length < lines; i++) {
-    for (const l of SECTION) out.push(l.replace('{i}', String(i)));
+    for (const l of SECTION) out.push(l.replace('{i}', String(i)).replace('{v}', varied ? `,${i}` : ''));
   }
   return out.slice(0, lines).join('\n');
 }
@@ -74,7 +76,7 @@ const small = note(1000);
 const large = note(10000);
 // A new text each run, so the long line is read afresh every time.
 const longLine = (i) => 'Wort 5 m + '.repeat(9091).slice(0, 100000 - i) + ' '.repeat(i);
-const [m1, m10] = wholeNotes([small, large]);
+const [m1, m10, v1, v10] = wholeNotes([small, large, note(1000, true), note(10000, true)]);
 const mLong = median((i) => evaluate(longLine(i)), 11);
 // Lines that once read in quadratic time: no colon for a label, long digit runs read again and again.
 const LONG = [
@@ -107,6 +109,8 @@ const keptMB = (process.memoryUsage().heapUsed - heap0) / 1e6;
 console.log(`evaluate  1,000 lines: ${spread(m1)} (goal ≤ 4 ms)`);
 console.log(`evaluate 10,000 lines: ${spread(m10)}`);
 console.log(`ratio 10,000 / 1,000: ${(m10.median / m1.median).toFixed(1)} (goal ≤ 12)`);
+console.log(`varied note, 1,000 lines: ${spread(v1)}; 10,000 lines: ${spread(v10)}`);
+console.log(`varied note, ratio 10,000 / 1,000: ${(v10.median / v1.median).toFixed(1)}`);
 console.log(`one line of 100,000 characters: ${mLong.toFixed(2)} ms median (goal well under 50 ms)`);
 for (const [what, m] of mLongLines) console.log(`evaluate, ${what}: ${m.toFixed(2)} ms median`);
 for (const [what, m] of mConvert) console.log(`convertText, ${what}: ${m.toFixed(2)} ms median`);
