@@ -157,8 +157,11 @@ function formatted(src, q) {
   const form = formOf(src);
   const last = form.shown;
   if (last && last.dec === settings.dec && sameQ(last.q, q)) return last;
-  form.shown = { dec: settings.dec, q, ...fmtQ(q) };
-  return form.shown;
+  const shown = { dec: settings.dec, q, ...fmtQ(q) };
+  // A text that many lines share with other values ("Summe") keeps its first result: replacing
+  // it on every miss would churn long-lived memory.
+  if (!last || last.dec !== settings.dec) form.shown = shown;
+  return shown;
 }
 
 export function evalSource(src, ctx) {
