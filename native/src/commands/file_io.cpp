@@ -6,8 +6,8 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include "platform/error_text.hpp"
 #include "commands/utf8_text.hpp"
+#include "platform/error_text.hpp"
 
 namespace quillsum {
 

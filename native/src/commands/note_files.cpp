@@ -5,10 +5,10 @@
 
 #include <sys/stat.h>
 
-#include "platform/error_text.hpp"
 #include "commands/file_io.hpp"
 #include "commands/note_names.hpp"
 #include "commands/utf8_text.hpp"
+#include "platform/error_text.hpp"
 
 namespace quillsum {
 
