@@ -27,8 +27,6 @@ class Result {
   std::variant<T, Error> data_;
 };
 
-struct Unit {};
-
 template <>
 class Result<void> {
  public:

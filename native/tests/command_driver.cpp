@@ -1,6 +1,5 @@
 // The command seam: one JSON request per input line through the real dispatcher and the real
 // platform folders; one answer line per request.
-#include <cstdlib>
 #include <iostream>
 #include <optional>
 #include <string>
@@ -8,7 +7,6 @@
 #include <nlohmann/json.hpp>
 
 #include "commands/dispatch.hpp"
-#include "commands/json_answers.hpp"
 #include "platform/system_platform.hpp"
 
 namespace {
