@@ -191,12 +191,7 @@ export function tokenize(s) {
       }
       continue;
     }
-    if (SYM_CHARS.includes(c)) {
-      out.push({ t: 'id', s: c });
-      i++;
-      continue;
-    }
-    if (c === 'π') {
+    if (SYM_CHARS.includes(c) || c === 'π') {
       out.push({ t: 'id', s: c });
       i++;
       continue;
