@@ -1,7 +1,7 @@
 // Rewrites the numbers of a note from one notation into the other, keeping every value.
 import { context } from '../context.js';
 import { evaluate, LIST_RE } from './evaluate.js';
-import { NUM_RE, ID_CHAR, RunMemo } from './tokens.js';
+import { NUM_RE, ID_CHAR, RunMemo, isDigit } from './tokens.js';
 
 const PLAIN = {
   de: /(\d+)(?:[.,](\d+))?/y,
@@ -37,8 +37,6 @@ export function emitNum(n, lg) {
   return n.frac ? int + dsep + n.frac : int;
 }
 
-const isDigit = (c) => c >= '0' && c <= '9';
-
 function rewriteBody(body, from, to) {
   const srcDsep = NUM_RE[from].dsep;
   const memo = new RunMemo(from);
@@ -47,7 +45,7 @@ function rewriteBody(body, from, to) {
   while (i < body.length) {
     const c = body[i];
     const afterName = i > 0 && ID_CHAR.test(body[i - 1]);
-    if (isDigit(c) && !afterName) {
+    if (isDigit(body.charCodeAt(i)) && !afterName) {
       const run = memo.wordAt(body, i);
       if (run) {
         out += run;
@@ -57,14 +55,14 @@ function rewriteBody(body, from, to) {
         out += emitNum(n, to);
         i += n.len;
       }
-    } else if (c === srcDsep && isDigit(body[i + 1] ?? '')) {
+    } else if (c === srcDsep && isDigit(body.charCodeAt(i + 1))) {
       // The tokenizer reads ",5" (German) and ".5" (English) as 0.5, also right after a name ("x,5");
       // keep that value, and keep the name apart from the zero.
       LEADING_FRAC.lastIndex = i + 1;
       const frac = LEADING_FRAC.exec(body)[0];
       out += (afterName ? ' ' : '') + emitNum({ int: '0', frac, grouped: false }, to);
       i += 1 + frac.length;
-    } else if (c === '.' && from === 'de' && isDigit(body[i + 1] ?? '')) {
+    } else if (c === '.' && from === 'de' && isDigit(body.charCodeAt(i + 1))) {
       // German skips a point before digits (".5" is 5); English would read it as a decimal point.
       out += ' ';
       i++;

@@ -76,7 +76,8 @@ export function digitRunAt(s, i) {
   return m ? m[0] : null;
 }
 
-const isDigit = (c) => c >= 48 && c <= 57;
+// Takes a character code; NaN (past the end) is no digit.
+export const isDigit = (code) => code >= 48 && code <= 57;
 const WS = /\s/;
 
 // Reading restarts inside one digit run only after a grouped number failed ("1,234,56" in English;
