@@ -1,5 +1,5 @@
 // A whole note, line by line: results, errors and text lines, with blocks, sums and variables.
-import { tokenize, KW } from './tokens.js';
+import { tokenize, KW, LETTERS } from './tokens.js';
 import { classify, Parser } from './parser.js';
 import { UNITS, FX, D, findUnit } from './units.js';
 import { CE } from './errors.js';
@@ -11,17 +11,15 @@ import {
   Q, cloneQ, addQ, mulQ, si, dimOf, sameDim, needRates, FUNCS, CONSTS,
 } from './quantity.js';
 
-const LETTER = 'A-Za-zÄÖÜäöüß';
-
 export const HEAD_RE = /^\s*#{1,6}(?:\s|$)/;
 // Parts: indentation, bullet, number, its delimiter, check box; the match covers the white space after them.
 export const LIST_RE = /^(\s*)(?:([-*•])\s+|(\d+)([.)])\s+)?(?:(\[[ xX]\])(?:\s+|$))?/;
 // The lookahead settles in one pass whether a ":" comes before any "="; so no backtracking on long lines.
-export const LABEL_RE = new RegExp(`^(?=[^:=]*:)[^:=${LETTER}]*[${LETTER}][^:=]*:\\s*`);
+export const LABEL_RE = new RegExp(`^(?=[^:=]*:)[^:=${LETTERS}]*[${LETTERS}][^:=]*:\\s*`);
 // The blanks before the expression are taken whole, as an atomic group would (a lookahead and its
 // backreference): else a line break far right makes the match try every split of a long blank run.
 export const ASSIGN_RE = new RegExp(
-  `^\\s*(?<name>[${LETTER}_][${LETTER}0-9_]*)\\s*=(?!=)(?=(?<ws>\\s*))\\k<ws>(?<expr>.*)$`,
+  `^\\s*(?<name>[${LETTERS}_][${LETTERS}0-9_]*)\\s*=(?!=)(?=(?<ws>\\s*))\\k<ws>(?<expr>.*)$`,
 );
 export const RATE_RE = /^\s*1\s*(?<cur>[A-Za-z€$£¥₿]{1,4})\s*=(?=(?<ws>\s*))\k<ws>(?<expr>.+)$/;
 

@@ -1,7 +1,8 @@
 // Tokens of the expression language and the two number notations.
 import { context } from '../context.js';
 
-const LETTERS = 'A-Za-zÄÖÜäöüß';
+// The letters of names, as a character-class body.
+export const LETTERS = 'A-Za-zÄÖÜäöüß';
 // π is a name start but never a name character, so «πr» is "π" then "r".
 export const ID_START = new RegExp(`[${LETTERS}µμΩπ_]`);
 export const ID_CHAR = new RegExp(`[${LETTERS}µμΩ_0-9]`);
