@@ -12,7 +12,7 @@ import {
 } from './quantity.js';
 
 export const HEAD_RE = /^\s*#{1,6}(?:\s|$)/;
-// Parts: indentation, bullet, number, its delimiter, check box; the match covers the white space after them.
+// Groups: indentation, bullet, number, its delimiter, check box; the match covers the white space after them.
 export const LIST_RE = /^(\s*)(?:([-*•])\s+|(\d+)([.)])\s+)?(?:(\[[ xX]\])(?:\s+|$))?/;
 // The lookahead settles in one pass whether a ":" comes before any "="; so no backtracking on long lines.
 export const LABEL_RE = new RegExp(`^(?=[^:=]*:)[^:=${LETTERS}]*[${LETTERS}][^:=]*:\\s*`);
