@@ -42,9 +42,8 @@ void on_message(WebKitUserContentManager*, JSCValue* value, WebKitScriptMessageR
   if (!is_own_page(state.config, page))
     return reply->fail("request refused: not the program's page");
 
-  char* text = jsc_value_is_string(value) ? jsc_value_to_string(value) : nullptr;
-  const json request = text ? json::parse(text, nullptr, false) : json();
-  g_free(text);
+  const GCharPtr text(jsc_value_is_string(value) ? jsc_value_to_string(value) : nullptr);
+  const json request = text ? json::parse(text.get(), nullptr, false) : json();
   if (!request.is_object()) return reply->fail("malformed request");
   const json args = request.value("args", json::object());
   if (!args.is_object()) return reply->fail("malformed request");
@@ -76,11 +75,10 @@ void connect_bridge(ShellState& state, WebKitUserContentManager* manager) {
                    &state);
   webkit_user_content_manager_register_script_message_handler_with_reply(
       manager, bridge_handler_name, nullptr);
-  WebKitUserScript* script =
+  const GOwned<WebKitUserScript, webkit_user_script_unref> script(
       webkit_user_script_new(shell_script, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
-                             WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
-  webkit_user_content_manager_add_script(manager, script);
-  webkit_user_script_unref(script);
+                             WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr));
+  webkit_user_content_manager_add_script(manager, script.get());
 }
 
 }  // namespace quillsum

@@ -1,7 +1,8 @@
 #include "platform/gtk_dialog_answer.hpp"
 
-#include <glib.h>
 #include <nlohmann/json.hpp>
+
+#include "platform/glib_owned.hpp"
 
 namespace quillsum {
 
@@ -11,10 +12,8 @@ Result<std::string> chosen_paths_answer(bool accepted, const std::vector<std::st
   nlohmann::json chosen = nlohmann::json::array();
   for (const auto& path : paths) {
     if (!g_utf8_validate(path.data(), static_cast<gssize>(path.size()), nullptr)) {
-      gchar* shown = g_filename_display_name(path.c_str());
-      Error error{std::string("the chosen path is not valid UTF-8: ") + shown};
-      g_free(shown);
-      return error;
+      const GCharPtr shown(g_filename_display_name(path.c_str()));
+      return Error{std::string("the chosen path is not valid UTF-8: ") + shown.get()};
     }
     chosen.push_back(path);
   }

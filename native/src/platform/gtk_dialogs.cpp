@@ -35,10 +35,18 @@ struct PendingDialog {
   bool multiple = false;
 };
 
+// The pending answer lives as long as the dialog's response handler, so a dialog that goes
+// away unanswered frees it too.
+void on_response(gpointer dialog, GCallback answered, PendingDialog pending) {
+  g_signal_connect_data(
+      dialog, "response", answered, new PendingDialog(std::move(pending)),
+      [](gpointer data, GClosure*) { delete static_cast<PendingDialog*>(data); }, GConnectFlags{});
+}
+
 void message_answered(GtkDialog* dialog, gint response, gpointer data) {
-  std::unique_ptr<PendingDialog> pending(static_cast<PendingDialog*>(data));
-  pending->reply->succeed(response == GTK_RESPONSE_YES || response == GTK_RESPONSE_OK ? "true"
-                                                                                      : "false");
+  const auto& pending = *static_cast<PendingDialog*>(data);
+  pending.reply->succeed(response == GTK_RESPONSE_YES || response == GTK_RESPONSE_OK ? "true"
+                                                                                     : "false");
   gtk_widget_destroy(GTK_WIDGET(dialog));
 }
 
@@ -50,8 +58,7 @@ void show_message(ShellState& state, const json& args, std::shared_ptr<BridgeRep
       message_type(text_of(args, "kind")), yes_no ? GTK_BUTTONS_YES_NO : GTK_BUTTONS_OK, "%s",
       text_of(args, "message").c_str());
   gtk_window_set_title(GTK_WINDOW(dialog), text_of(args, "title").c_str());
-  g_signal_connect(dialog, "response", G_CALLBACK(message_answered),
-                   new PendingDialog{std::move(reply)});
+  on_response(dialog, G_CALLBACK(message_answered), {std::move(reply)});
   gtk_widget_show(dialog);
 }
 
@@ -74,23 +81,26 @@ void add_filters(GtkFileChooser* chooser, const json& args) {
   }
 }
 
+void free_file_names(GSList* names) { g_slist_free_full(names, g_free); }
+
 void chooser_answered(GtkNativeDialog* dialog, gint response, gpointer data) {
-  std::unique_ptr<PendingDialog> pending(static_cast<PendingDialog*>(data));
+  const auto& pending = *static_cast<PendingDialog*>(data);
   const bool accepted = response == GTK_RESPONSE_ACCEPT;
   std::vector<std::string> paths;
   if (accepted) {
-    GSList* files = gtk_file_chooser_get_filenames(GTK_FILE_CHOOSER(dialog));
-    for (GSList* file = files; file; file = file->next)
+    const GOwned<GSList, free_file_names> files(
+        gtk_file_chooser_get_filenames(GTK_FILE_CHOOSER(dialog)));
+    for (GSList* file = files.get(); file; file = file->next) {
       paths.emplace_back(static_cast<char*>(file->data));
-    g_slist_free_full(files, g_free);
+    }
   }
-  const auto answer = chosen_paths_answer(accepted, paths, pending->multiple);
+  const auto answer = chosen_paths_answer(accepted, paths, pending.multiple);
   if (answer) {
-    pending->reply->succeed(answer.value());
+    pending.reply->succeed(answer.value());
   } else {
-    pending->reply->fail(answer.error());
+    pending.reply->fail(answer.error());
   }
-  g_object_unref(dialog);
+  g_object_unref(dialog);  // the reference show_chooser made; the pending answer goes with it
 }
 
 void show_chooser(ShellState& state, bool save, const json& args,
@@ -119,8 +129,7 @@ void show_chooser(ShellState& state, bool save, const json& args,
     gtk_file_chooser_set_filename(chooser, start.c_str());
   }
 
-  auto* pending = new PendingDialog{std::move(reply), multiple};
-  g_signal_connect(dialog, "response", G_CALLBACK(chooser_answered), pending);
+  on_response(dialog, G_CALLBACK(chooser_answered), {std::move(reply), multiple});
   gtk_native_dialog_show(GTK_NATIVE_DIALOG(dialog));
 }
 
@@ -131,19 +140,14 @@ constexpr const char* queue_body = R"js(
 )js";
 
 void queue_answered(GObject* view, GAsyncResult* result, gpointer data) {
-  std::unique_ptr<PendingDialog> pending(static_cast<PendingDialog*>(data));
-  GError* error = nullptr;
-  JSCValue* value =
-      webkit_web_view_call_async_javascript_function_finish(WEBKIT_WEB_VIEW(view), result, &error);
-  if (!value) {
-    pending->reply->fail(error ? error->message : "no dialog answer");
-    if (error) g_error_free(error);
-    return;
-  }
-  char* answer = jsc_value_to_string(value);
-  pending->reply->succeed(answer);
-  g_free(answer);
-  g_object_unref(value);
+  const std::unique_ptr<PendingDialog> pending(static_cast<PendingDialog*>(data));
+  GError* raw_error = nullptr;
+  const auto value = adopt(webkit_web_view_call_async_javascript_function_finish(
+      WEBKIT_WEB_VIEW(view), result, &raw_error));
+  const GErrorPtr error(raw_error);
+  if (!value) return pending->reply->fail(error ? error->message : "no dialog answer");
+  const GCharPtr answer(jsc_value_to_string(value.get()));
+  pending->reply->succeed(answer ? answer.get() : "null");
 }
 
 void answer_from_queue(ShellState& state, std::string_view operation, const json& args,

@@ -8,10 +8,9 @@ constexpr const char* emit_body = "__QUILLSUM_EMIT__(event, JSON.parse(payload))
 
 void finished(GObject* view, GAsyncResult* result, gpointer) {
   GError* error = nullptr;
-  JSCValue* value =
-      webkit_web_view_call_async_javascript_function_finish(WEBKIT_WEB_VIEW(view), result, &error);
-  if (value) g_object_unref(value);
-  if (error) g_error_free(error);
+  const auto value = adopt(
+      webkit_web_view_call_async_javascript_function_finish(WEBKIT_WEB_VIEW(view), result, &error));
+  const GErrorPtr owned_error(error);
 }
 
 }  // namespace

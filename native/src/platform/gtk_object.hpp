@@ -1,17 +1,13 @@
 #pragma once
 // Owning handle for a GObject reference: unref on scope exit, so no error path leaks.
-#include <memory>
-
 #include <glib-object.h>
+
+#include "platform/glib_owned.hpp"
 
 namespace quillsum {
 
-struct GObjectUnref {
-  void operator()(gpointer object) const { g_object_unref(object); }
-};
-
 template <typename T>
-using GObjectPtr = std::unique_ptr<T, GObjectUnref>;
+using GObjectPtr = GOwned<T, g_object_unref>;
 
 // Takes over a reference the caller already owns.
 template <typename T>

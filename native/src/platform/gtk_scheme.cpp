@@ -7,9 +7,8 @@ namespace quillsum {
 namespace {
 
 void refuse(WebKitURISchemeRequest* request) {
-  GError* error = g_error_new_literal(G_IO_ERROR, G_IO_ERROR_NOT_FOUND, "not found");
-  webkit_uri_scheme_request_finish_error(request, error);
-  g_error_free(error);
+  const GErrorPtr error(g_error_new_literal(G_IO_ERROR, G_IO_ERROR_NOT_FOUND, "not found"));
+  webkit_uri_scheme_request_finish_error(request, error.get());
 }
 
 void serve(WebKitURISchemeRequest* request, gpointer data) {
@@ -20,9 +19,8 @@ void serve(WebKitURISchemeRequest* request, gpointer data) {
   const auto content = config.pages.lookup(key);
   if (!content) return refuse(request);
 
-  GBytes* bytes = g_bytes_new(content->data(), content->size());
-  auto stream = adopt(g_memory_input_stream_new_from_bytes(bytes));
-  g_bytes_unref(bytes);
+  const GOwned<GBytes, g_bytes_unref> bytes(g_bytes_new(content->data(), content->size()));
+  auto stream = adopt(g_memory_input_stream_new_from_bytes(bytes.get()));
   auto response = adopt(webkit_uri_scheme_response_new(stream.get(), content->size()));
   webkit_uri_scheme_response_set_status(response.get(), 200, nullptr);
   webkit_uri_scheme_response_set_content_type(response.get(),

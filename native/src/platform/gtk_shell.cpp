@@ -55,13 +55,13 @@ WebKitWebView* on_automation_view(WebKitAutomationSession*, gpointer data) {
 
 void on_automation_started(WebKitWebContext*, WebKitAutomationSession* session, gpointer data) {
   const auto& identity = static_cast<ShellState*>(data)->config.identity;
-  WebKitApplicationInfo* info = webkit_application_info_new();
-  webkit_application_info_set_name(info, std::string(identity.package_name).c_str());
+  const GOwned<WebKitApplicationInfo, webkit_application_info_unref> info(
+      webkit_application_info_new());
+  webkit_application_info_set_name(info.get(), std::string(identity.package_name).c_str());
   unsigned major = 0, minor = 0, patch = 0;
   std::sscanf(std::string(identity.version).c_str(), "%u.%u.%u", &major, &minor, &patch);
-  webkit_application_info_set_version(info, major, minor, patch);
-  webkit_automation_session_set_application_info(session, info);
-  webkit_application_info_unref(info);
+  webkit_application_info_set_version(info.get(), major, minor, patch);
+  webkit_automation_session_set_application_info(session, info.get());
   g_signal_connect(session, "create-web-view", G_CALLBACK(on_automation_view), data);
 }
 
@@ -78,11 +78,10 @@ GObjectPtr<WebKitWebContext> make_context(const ShellState& state) {
 
 void set_window_icon(GtkWindow* window, const AppConfig& config) {
   quillsum_icons_register_resource();
-  GdkPixbuf* icon =
-      gdk_pixbuf_new_from_resource(std::string(config.icon_resource).c_str(), nullptr);
+  const auto icon =
+      adopt(gdk_pixbuf_new_from_resource(std::string(config.icon_resource).c_str(), nullptr));
   if (!icon) return;  // no default icon, and nothing to tell
-  gtk_window_set_icon(window, icon);
-  g_object_unref(icon);
+  gtk_window_set_icon(window, icon.get());
 }
 
 Result<void> make_window(ShellState& state) {

@@ -1,19 +1,14 @@
 #include "platform/process.hpp"
 
 #include <cerrno>
-#include <memory>
 #include <utility>
 
-#include <glib.h>
-
 #include "platform/error_text.hpp"
+#include "platform/glib_owned.hpp"
 
 namespace quillsum {
 
 namespace {
-
-using OwnedPath = std::unique_ptr<gchar, decltype(&g_free)>;
-using OwnedError = std::unique_ptr<GError, decltype(&g_error_free)>;
 
 // GLib's spawn failures that stand for one errno of exec or fork.
 constexpr std::pair<GSpawnError, int> kSpawnErrnos[] = {
@@ -47,7 +42,7 @@ Error spawn_error(const GError& error) {
 }  // namespace
 
 Result<void> start_detached(const std::string& program, const std::vector<std::string>& args) {
-  const OwnedPath found(g_find_program_in_path(program.c_str()), g_free);
+  const GCharPtr found(g_find_program_in_path(program.c_str()));
   if (!found) return Error{kProgramNotFound};
 
   std::vector<gchar*> argv;
@@ -60,10 +55,10 @@ Result<void> start_detached(const std::string& program, const std::vector<std::s
   const auto flags =
       static_cast<GSpawnFlags>(G_SPAWN_STDIN_FROM_DEV_NULL | G_SPAWN_STDOUT_TO_DEV_NULL);
   GError* raw_error = nullptr;
-  if (!g_spawn_async(nullptr, argv.data(), nullptr, flags, nullptr, nullptr, nullptr, &raw_error)) {
-    const OwnedError error(raw_error, g_error_free);
-    return spawn_error(*error);
-  }
+  const bool started =
+      g_spawn_async(nullptr, argv.data(), nullptr, flags, nullptr, nullptr, nullptr, &raw_error);
+  const GErrorPtr error(raw_error);
+  if (!started) return spawn_error(*error);
   return {};
 }
 

@@ -2,19 +2,16 @@
 
 #include <algorithm>
 #include <iterator>
-#include <memory>
 #include <utility>
 
-#include <glib.h>
+#include "platform/glib_owned.hpp"
 
 namespace quillsum {
 
 namespace {
 
-using OwnedText = std::unique_ptr<gchar, decltype(&g_free)>;
-
 std::string take(gchar* mapped) {
-  const OwnedText owner(mapped, g_free);
+  const GCharPtr owner(mapped);
   return owner ? std::string(owner.get()) : std::string();
 }
 
