@@ -88,10 +88,7 @@ function readForm(src) {
 
 // Most lines stay the same between keystrokes, so what depends only on a line's text (and the
 // language) is kept, up to a bound.
-const KEPT = 50000;
-const KEPT_CHARS = 1000000;
-
-const FORMS = { de: new TextMemo(KEPT, KEPT_CHARS), en: new TextMemo(KEPT, KEPT_CHARS) };
+const FORMS = { de: new TextMemo(), en: new TextMemo() };
 const formOf = (src) => FORMS[context.lang].get(src, readForm);
 
 const MASK_BITS = 30;
@@ -197,7 +194,7 @@ function readSource(line) {
   return NON_WS.test(src) ? src : '';
 }
 
-const SOURCES = new TextMemo(KEPT, KEPT_CHARS);
+const SOURCES = new TextMemo();
 
 function evalLine(line, ctx, names) {
   const src = SOURCES.get(line, readSource);

@@ -1,9 +1,10 @@
 // A cache of what depends only on a text. It is bounded in entries and in the characters of its
 // keys, so that editing one very long line does not keep every version of that line.
+const MAX_ENTRIES = 50000;
+const MAX_CHARS = 1000000;
+
 export class TextMemo {
-  constructor(maxEntries, maxChars) {
-    this.maxEntries = maxEntries;
-    this.maxChars = maxChars;
+  constructor() {
     this.map = new Map();
     this.chars = 0;
   }
@@ -11,7 +12,7 @@ export class TextMemo {
   get(key, make) {
     let v = this.map.get(key);
     if (v === undefined) {
-      if (this.map.size >= this.maxEntries || this.chars + key.length > this.maxChars) {
+      if (this.map.size >= MAX_ENTRIES || this.chars + key.length > MAX_CHARS) {
         this.map.clear();
         this.chars = 0;
       }

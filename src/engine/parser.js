@@ -8,7 +8,7 @@ import {
 } from './quantity.js';
 
 // What a spelling names apart from variables; pure, so kept.
-const WORDS = new TextMemo(50000, 1000000);
+const WORDS = new TextMemo();
 
 function lookUp(s) {
   const lower = s.toLowerCase();
