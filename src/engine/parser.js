@@ -30,11 +30,11 @@ const wordInfo = (s) => WORDS.get(s, lookUp);
 
 const isConv = (tk) => tk !== undefined && (tk.t === 'conv' || (tk.t === 'kw' && tk.k === 'conv'));
 const isOp = (tk, v) => tk !== undefined && tk.t === 'op' && tk.v === v;
-const isUnitTok = (tk) => tk !== undefined && tk.t === 'id' && tk.unit !== null;
+const isU = (tk) => tk !== undefined && tk.t === 'id' && tk.unit !== null;
 const PCT_KW = new Set(['von', 'auf', 'ab']);
 
 function convKept(next, after) {
-  return isUnitTok(next) || isOp(next, '%') || (next?.t === 'num' && next.v === 1 && isOp(after, '/'));
+  return isU(next) || isOp(next, '%') || (next?.t === 'num' && next.v === 1 && isOp(after, '/'));
 }
 
 export function classify(toks, vars) {
@@ -91,18 +91,10 @@ export class Parser {
     return this.toks[this.i + n];
   }
 
-  op(tk, v) {
-    return isOp(tk, v);
-  }
-
   acc(v) {
     if (!isOp(this.pk(), v)) return false;
     this.i++;
     return true;
-  }
-
-  isU(tk) {
-    return isUnitTok(tk);
   }
 
   line() {
@@ -197,14 +189,14 @@ export class Parser {
   number(v) {
     let x = v;
     while (isScaleTok(this.pk())) x *= this.toks[this.i++].scale;
-    return this.isU(this.pk()) ? Q(x, this.uexpr(false)) : Q(x);
+    return isU(this.pk()) ? Q(x, this.uexpr(false)) : Q(x);
   }
 
   group() {
     const q = this.expr();
     if (!this.acc(')')) throw new CE('eParen');
     const next = this.pk();
-    if (isEmptyU(q.u) && !q.pct && this.isU(next) && !next.isVar) return Q(q.x, this.uexpr(false));
+    if (isEmptyU(q.u) && !q.pct && isU(next) && !next.isVar) return Q(q.x, this.uexpr(false));
     return q;
   }
 
@@ -244,15 +236,15 @@ export class Parser {
 
   // A unit expression as a UnitMap, or null when none begins here.
   uexpr(free) {
-    if (free && this.pk()?.t === 'num' && this.pk().v === 1 && isOp(this.pk(1), '/') && this.isU(this.pk(2))) {
+    if (free && this.pk()?.t === 'num' && this.pk().v === 1 && isOp(this.pk(1), '/') && isU(this.pk(2))) {
       this.i++;
-    } else if (!this.isU(this.pk())) return null;
+    } else if (!isU(this.pk())) return null;
     const u = new Map();
-    if (this.isU(this.pk())) this.uterm(u, 1);
+    if (isU(this.pk())) this.uterm(u, 1);
     for (;;) {
       const tk = this.pk();
       const next = this.pk(1);
-      if (!this.isU(next) || (!free && next.isVar)) return u;
+      if (!isU(next) || (!free && next.isVar)) return u;
       if (isOp(tk, '/')) {
         this.i++;
         this.uterm(u, -1);
