@@ -94,12 +94,7 @@ void chooser_answered(GtkNativeDialog* dialog, gint response, gpointer data) {
       paths.emplace_back(static_cast<char*>(file->data));
     }
   }
-  const auto answer = chosen_paths_answer(accepted, paths, pending.multiple);
-  if (answer) {
-    pending.reply->succeed(answer.value());
-  } else {
-    pending.reply->fail(answer.error());
-  }
+  pending.reply->settle(chosen_paths_answer(accepted, paths, pending.multiple));
   g_object_unref(dialog);  // the reference show_chooser made; the pending answer goes with it
 }
 
@@ -139,26 +134,10 @@ constexpr const char* queue_body = R"js(
   return JSON.stringify(Array.isArray(queue) && queue.length ? queue.shift() : null);
 )js";
 
-void queue_answered(GObject* view, GAsyncResult* result, gpointer data) {
-  const std::unique_ptr<PendingDialog> pending(static_cast<PendingDialog*>(data));
-  GError* raw_error = nullptr;
-  const auto value = adopt(webkit_web_view_call_async_javascript_function_finish(
-      WEBKIT_WEB_VIEW(view), result, &raw_error));
-  const GErrorPtr error(raw_error);
-  if (!value) return pending->reply->fail(error ? error->message : "no dialog answer");
-  const GCharPtr answer(jsc_value_to_string(value.get()));
-  pending->reply->succeed(answer ? answer.get() : "null");
-}
-
 void answer_from_queue(ShellState& state, std::string_view operation, const json& args,
                        std::shared_ptr<BridgeReply> reply) {
-  GVariantDict arguments;
-  g_variant_dict_init(&arguments, nullptr);
-  g_variant_dict_insert(&arguments, "operation", "s", std::string(operation).c_str());
-  g_variant_dict_insert(&arguments, "args", "s", args.dump().c_str());
-  webkit_web_view_call_async_javascript_function(
-      state.view, queue_body, -1, g_variant_dict_end(&arguments), nullptr, nullptr, nullptr,
-      queue_answered, new PendingDialog{std::move(reply)});
+  call_page_function(state.view, queue_body, {{"operation", operation}, {"args", args.dump()}},
+                     [reply](const Result<std::string>& answer) { reply->settle(answer); });
 }
 
 }  // namespace

@@ -1,7 +1,11 @@
 #pragma once
 // What the parts of the GTK shell share: the configuration, the handlers and the one window.
+#include <functional>
+#include <initializer_list>
+#include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include <webkit2/webkit2.h>
 #include <nlohmann/json.hpp>
@@ -40,6 +44,10 @@ class BridgeReply {
   void answer(bool ok, std::string_view json_text);
   void fail(std::string_view text);
   void succeed(std::string_view json_value) { answer(true, json_value); }
+  // A JSON value, or the text it failed with.
+  void settle(const Result<std::string>& json_value) {
+    json_value ? succeed(json_value.value()) : fail(json_value.error());
+  }
 
  private:
   WebKitScriptMessageReply* reply_;
@@ -53,5 +61,12 @@ void run_dialog(ShellState& state, std::string_view operation, const nlohmann::j
                 std::shared_ptr<BridgeReply> reply);
 Result<void> emit_page_event(WebKitWebView* view, std::string_view name,
                              std::string_view payload_json);
+
+// A named string argument of a page function; the body sees it as a variable of that name.
+using PageArgument = std::pair<const char*, std::string_view>;
+// Called with the function's result as text, or with the error it failed with.
+using PageCallDone = std::function<void(const Result<std::string>&)>;
+void call_page_function(WebKitWebView* view, const char* body,
+                        std::initializer_list<PageArgument> arguments, PageCallDone done);
 
 }  // namespace quillsum
