@@ -18,10 +18,10 @@ export const LIST_RE = /^(\s*)(?:([-*•])\s+|(\d+)([.)])\s+)?(?:(\[[ xX]\])(?:\
 export const LABEL_RE = new RegExp(`^(?=[^:=]*:)[^:=${LETTERS}]*[${LETTERS}][^:=]*:\\s*`);
 // The blanks before the expression are taken whole, as an atomic group would (a lookahead and its
 // backreference): else a line break far right makes the match try every split of a long blank run.
-export const ASSIGN_RE = new RegExp(
+const ASSIGN_RE = new RegExp(
   `^\\s*(?<name>[${LETTERS}_][${LETTERS}0-9_]*)\\s*=(?!=)(?=(?<ws>\\s*))\\k<ws>(?<expr>.*)$`,
 );
-export const RATE_RE = /^\s*1\s*(?<cur>[A-Za-z€$£¥₿]{1,4})\s*=(?=(?<ws>\s*))\k<ws>(?<expr>.+)$/;
+const RATE_RE = /^\s*1\s*(?<cur>[A-Za-z€$£¥₿]{1,4})\s*=(?=(?<ws>\s*))\k<ws>(?<expr>.+)$/;
 
 const NON_WS = /\S/;
 const CURRENCY = D({ E: 1 });

@@ -193,7 +193,7 @@ const POWERISH = new Set(['W', 'mW', 'kW', 'MW', 'PS', 'hp', 'Wh', 'kWh', 'MWh']
 const FORCES = new Set(['N', 'daN', 'kN', 'MN']);
 const LENGTHS = new Set(CATS.find((c) => c.cat === 'Länge').list);
 
-export function familyFor(d, syms) {
+function familyFor(d, syms) {
   if (sameDim(d, EN)) {
     if (syms.some((s) => POWERISH.has(s))) return WH;
     const torque = syms.length === 2 && syms.some((s) => FORCES.has(s)) && syms.some((s) => LENGTHS.has(s));

@@ -4,11 +4,11 @@ import { context } from '../context.js';
 // The letters of names, as a character-class body.
 export const LETTERS = 'A-Za-zÄÖÜäöüß';
 // π is a name start but never a name character, so «πr» is "π" then "r".
-export const ID_START = new RegExp(`[${LETTERS}µμΩπ_]`);
+const ID_START = new RegExp(`[${LETTERS}µμΩπ_]`);
 export const ID_CHAR = new RegExp(`[${LETTERS}µμΩ_0-9]`);
 const NAME_RE = new RegExp(`[${LETTERS}µμΩ_][${LETTERS}µμΩ_0-9]*`, 'y');
 
-export const SYM_CHARS = '€$£¥₿';
+const SYM_CHARS = '€$£¥₿';
 
 export const OPS = new Map([
   ['+', '+'],
@@ -71,7 +71,7 @@ export function isWordNum(run, lg) {
   return count(core, '.') > 1;
 }
 
-export function digitRunAt(s, i) {
+function digitRunAt(s, i) {
   NUM_RUN.lastIndex = i;
   const m = NUM_RUN.exec(s);
   return m ? m[0] : null;
