@@ -14,13 +14,8 @@ const dim = {
   R: { L: 2, M: 1, T: -3, I: -2 }, Q: { T: 1, I: 1 }, K: { K: 1 }, none: {}, P: { P: 1 }, E: { E: 1 },
 };
 
-export const L = D(dim.L);
-export const M = D(dim.M);
-export const T = D(dim.T);
-export const F = D(dim.F);
-export const PR = D(dim.PR);
+// The energy dimension, where unit families are chosen by the units multiplied.
 export const EN = D(dim.EN);
-export const PW = D(dim.PW);
 
 // Keyed by symbol only (never by a typed word), in definition order.
 export const UNITS = Object.create(null);
