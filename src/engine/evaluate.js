@@ -66,12 +66,13 @@ function isReserved(name) {
   return KW.has(lower) || FUNCS.has(lower) || CONSTS.has(lower);
 }
 
-// An expression's tokens and the names among them; its classification is kept for the
-// variables its names last were.
-function exprForm(expr) {
+// A line's code as read: the currency it rates or the name it assigns, the expression's tokens
+// and the names among them. Its classification is kept for the variables its names last were,
+// and its last shown result for the next keystroke.
+function lineForm(rate, name, expr) {
   const toks = tokenize(expr);
   const names = [...new Set(toks.filter((tk) => tk.t === 'id').map((tk) => tk.s))];
-  return { toks, names, mask: -1, cls: null };
+  return { rate, name, toks, names, mask: -1, cls: null, shown: null };
 }
 
 function readForm(src) {
@@ -80,10 +81,10 @@ function readForm(src) {
   if (rm) {
     const ref = findUnit(rm.groups.cur);
     // "USD2" names the unit USD², not the currency.
-    if (ref && ref.pow === 1 && UNITS[ref.sym].fx) return { rate: ref.sym, name: null, ...exprForm(rm.groups.expr), shown: null };
+    if (ref && ref.pow === 1 && UNITS[ref.sym].fx) return lineForm(ref.sym, null, rm.groups.expr);
   }
   const am = ASSIGN_RE.exec(code);
-  return { rate: null, name: am ? am.groups.name : null, ...exprForm(am ? am.groups.expr : code), shown: null };
+  return am ? lineForm(null, am.groups.name, am.groups.expr) : lineForm(null, null, code);
 }
 
 // Most lines stay the same between keystrokes, so what depends only on a line's text (and the
