@@ -23,12 +23,11 @@ void run_command(ShellState& state, const std::string& name, json args,
 
 void run_operation(ShellState& state, const std::string& operation, const json& args,
                    const std::string& page, const std::shared_ptr<BridgeReply>& reply) {
-  if (!operation_permitted(state.config, operation, state.config.window.label, page)) {
-    return reply->fail(operation + " not allowed");
-  }
-  if (operation == "event.listen") return reply->succeed("null");
-  if (operation.starts_with("dialog.") && state.dialogs_registered) {
-    return run_dialog(state, operation, args, reply);
+  if (operation_permitted(state.config, operation, state.config.window.label, page)) {
+    if (operation == "event.listen") return reply->succeed("null");
+    if (operation.starts_with("dialog.") && state.dialogs) {
+      return run_dialog(state, operation, args, reply);
+    }
   }
   reply->fail(operation + " not allowed");
 }

@@ -150,7 +150,6 @@ void end_shell_loop(int code) {
 
 ShellBuilder& ShellBuilder::register_dialogs(DialogAnswers answers) {
   dialogs_ = answers;
-  dialogs_registered_ = true;
   return *this;
 }
 
@@ -187,7 +186,6 @@ Result<std::unique_ptr<Shell>> ShellBuilder::build(AppConfig config) {
       .window_event = window_event_,
       .command = command_,
       .dialogs = dialogs_,
-      .dialogs_registered = dialogs_registered_,
       .automation = automation_,
       .context = nullptr,
   });

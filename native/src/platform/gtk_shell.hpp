@@ -2,6 +2,7 @@
 // The GTK/WebKitGTK shell: one window with the web view, the page served from the program's
 // own origin, the command bridge, page events and the native dialogs.
 #include <memory>
+#include <optional>
 
 #include "app/app_config.hpp"
 #include "app/close_guard.hpp"
@@ -44,8 +45,7 @@ class ShellBuilder {
 
  private:
   Platform& app_;
-  DialogAnswers dialogs_ = DialogAnswers::native;
-  bool dialogs_registered_ = false;
+  std::optional<DialogAnswers> dialogs_;  // none: no dialog service
   SetupHook setup_ = nullptr;
   WindowEventHandler window_event_ = nullptr;
   CommandHandler command_ = nullptr;

@@ -3,6 +3,7 @@
 #include <functional>
 #include <initializer_list>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -22,8 +23,7 @@ struct ShellState {
   SetupHook setup;
   WindowEventHandler window_event;
   CommandHandler command;
-  DialogAnswers dialogs;
-  bool dialogs_registered;
+  std::optional<DialogAnswers> dialogs;  // none: no dialog service
   bool automation;
   GObjectPtr<WebKitWebContext> context;
   GtkWidget* window = nullptr;    // owned by GTK's toplevel list
