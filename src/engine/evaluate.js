@@ -66,13 +66,14 @@ function isReserved(name) {
   return KW.has(lower) || FUNCS.has(lower) || CONSTS.has(lower);
 }
 
-// A line's code as read: the currency it rates or the name it assigns, the expression's tokens
-// and the names among them. Its classification is kept for the variables its names last were,
-// and its last shown result for the next keystroke.
+// A line's code as read: the currency it rates or the name it assigns (and whether that name is
+// reserved), the expression's tokens and the names among them. Its classification is kept for the
+// variables its names last were, and its last shown result for the next keystroke.
 function lineForm(rate, name, expr) {
   const toks = tokenize(expr);
   const names = [...new Set(toks.filter((tk) => tk.t === 'id').map((tk) => tk.s))];
-  return { rate, name, toks, names, mask: -1, cls: null, shown: null };
+  const reserved = name !== null && isReserved(name);
+  return { rate, name, reserved, toks, names, mask: -1, cls: null, shown: null };
 }
 
 function readForm(src) {
@@ -164,7 +165,7 @@ export function evalSource(src, ctx) {
   const form = formOf(src);
   if (form.rate) return rateLine(form, ctx);
   const { name } = form;
-  if (name && isReserved(name)) throw new CE('eReserved', name);
+  if (form.reserved) throw new CE('eReserved', name);
   const { toks, unknown } = classified(form, ctx.vars);
   const { value, prevOnly } = meaning(toks);
   if (!value) {
