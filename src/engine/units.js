@@ -194,10 +194,12 @@ function resolve(name) {
 
 // The unit a word names, with the power its spelling carries ("m2"), or null.
 export function findUnit(name) {
-  if (unitCache.has(name)) return unitCache.get(name);
-  const ref = resolve(name);
-  const answer = ref && Object.freeze(ref);
-  unitCache.set(name, answer);
+  let answer = unitCache.get(name);
+  if (answer === undefined) {
+    const ref = resolve(name);
+    answer = ref && Object.freeze(ref);
+    unitCache.set(name, answer);
+  }
   return answer;
 }
 
