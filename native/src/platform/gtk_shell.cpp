@@ -84,7 +84,7 @@ void set_window_icon(GtkWindow* window, const AppConfig& config) {
   gtk_window_set_icon(window, icon.get());
 }
 
-Result<void> make_window(ShellState& state) {
+void make_window(ShellState& state) {
   const auto& window_config = state.config.window;
   auto manager = adopt(webkit_user_content_manager_new());
   connect_bridge(state, manager.get());
@@ -92,7 +92,6 @@ Result<void> make_window(ShellState& state) {
   auto* view = GTK_WIDGET(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", state.context.get(),
                                        "user-content-manager", manager.get(),
                                        "is-controlled-by-automation", state.automation, nullptr));
-  if (!view) return Error{"the web view cannot be made"};
   state.view = WEBKIT_WEB_VIEW(view);
   refuse_navigation(state);
 
@@ -112,7 +111,6 @@ Result<void> make_window(ShellState& state) {
   gtk_container_add(GTK_CONTAINER(window), view);
   g_signal_connect(window, "event", G_CALLBACK(on_window_event), &state);
   g_signal_connect(window, "destroy", G_CALLBACK(on_window_destroyed), &state);
-  return {};
 }
 
 // When the loop is ready: show the window, run the setup hook, then load the page.
@@ -190,14 +188,13 @@ Result<std::unique_ptr<Shell>> ShellBuilder::build(AppConfig config) {
       .context = nullptr,
   });
   state->context = make_context(*state);
-  if (!state->context) return Error{"the web context cannot be made"};
   register_page_scheme(*state);
   if (automation_) {
     webkit_web_context_set_automation_allowed(state->context.get(), TRUE);
     g_signal_connect(state->context.get(), "automation-started", G_CALLBACK(on_automation_started),
                      state.get());
   }
-  if (auto window = make_window(*state); !window) return Error{window.error()};
+  make_window(*state);
   return std::unique_ptr<Shell>(std::make_unique<GtkShell>(std::move(state)));
 }
 
