@@ -1,8 +1,5 @@
 // Entry point: assembles the shell around the web view and gives the main thread to its loop.
-#include <cstdio>
-#include <cstdlib>
 #include <optional>
-#include <string_view>
 
 #include "app/app_config.hpp"
 #include "app/close_guard.hpp"
@@ -10,6 +7,7 @@
 #include "app/legacy_migration.hpp"
 #include "app/page_files.hpp"
 #include "commands/dispatch.hpp"
+#include "fail_fast.hpp"
 #include "platform/gtk_shell.hpp"
 #include "platform/system_platform.hpp"
 
@@ -20,12 +18,6 @@ constexpr bool automation_build = true;
 #else
 constexpr bool automation_build = false;
 #endif
-
-[[noreturn]] void fail_fast(std::string_view message) {
-  std::fprintf(stderr, "%.*s\n", static_cast<int>(message.size()), message.data());
-  std::fflush(stderr);
-  std::abort();
-}
 
 }  // namespace
 
