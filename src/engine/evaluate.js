@@ -93,28 +93,6 @@ function readForm(src) {
 const FORMS = { de: new TextMemo(), en: new TextMemo() };
 const formOf = (src) => FORMS[context.lang].get(src, readForm);
 
-const MASK_BITS = 30;
-
-function classified(form, vars) {
-  const { names } = form;
-  if (names.length > MASK_BITS) return classify(form.toks, vars);
-  let mask = 0;
-  for (let i = 0; i < names.length; i++) if (vars.has(names[i])) mask |= 1 << i;
-  if (mask !== form.mask) {
-    form.cls = classify(form.toks, vars);
-    form.mask = mask;
-  }
-  return form.cls;
-}
-
-function rateLine(form, ctx) {
-  const q = new Parser(classified(form, ctx.vars).toks, ctx).line();
-  if (q.pct || !sameDim(dimOf(q.u), CURRENCY)) throw new CE('eRateUnit');
-  needRates(q.u);
-  UNITS[form.rate].f = si(q);
-  return { q, name: null, rate: true };
-}
-
 // Whether the kept tokens hold something to compute, and whether that is only a "prev" word.
 function meaning(toks) {
   let value = false;
@@ -133,6 +111,34 @@ function meaning(toks) {
     } else if (tk.t === 'conv' || (tk.t === 'op' && tk.v !== ';')) opOrArrow = true;
   }
   return { value, prevOnly: value && prevOnly && !opOrArrow };
+}
+
+// A classification and the meaning of its kept tokens, kept together with the line's form.
+function classifyWithMeaning(toks, vars) {
+  const { toks: kept, unknown } = classify(toks, vars);
+  return { toks: kept, unknown, ...meaning(kept) };
+}
+
+const MASK_BITS = 30;
+
+function classified(form, vars) {
+  const { names } = form;
+  if (names.length > MASK_BITS) return classifyWithMeaning(form.toks, vars);
+  let mask = 0;
+  for (let i = 0; i < names.length; i++) if (vars.has(names[i])) mask |= 1 << i;
+  if (mask !== form.mask) {
+    form.cls = classifyWithMeaning(form.toks, vars);
+    form.mask = mask;
+  }
+  return form.cls;
+}
+
+function rateLine(form, ctx) {
+  const q = new Parser(classified(form, ctx.vars).toks, ctx).line();
+  if (q.pct || !sameDim(dimOf(q.u), CURRENCY)) throw new CE('eRateUnit');
+  needRates(q.u);
+  UNITS[form.rate].f = si(q);
+  return { q, name: null, rate: true };
 }
 
 function sameQ(a, b) {
@@ -166,8 +172,7 @@ export function evalSource(src, ctx) {
   if (form.rate) return rateLine(form, ctx);
   const { name } = form;
   if (form.reserved) throw new CE('eReserved', name);
-  const { toks, unknown } = classified(form, ctx.vars);
-  const { value, prevOnly } = meaning(toks);
+  const { toks, unknown, value, prevOnly } = classified(form, ctx.vars);
   if (!value) {
     if (name) throw new CE('eNoValue');
     return null;
