@@ -7,7 +7,6 @@ import { UNITS } from '../../src/engine/units.js';
 import { t } from '../../src/ui/texts.js';
 import { inLang } from './lang.js';
 
-
 // Each line as the results column shows it: null, its text, or "!" and the error.
 const shown = (r) => r.lines.map((e) => (e === null ? null : e.err !== undefined ? `!${e.err}` : e.text));
 const run = (lines, lang = 'de') => inLang(lang, () => shown(evaluate(lines.join('\n'))));
@@ -53,8 +52,9 @@ test('the worked example gives its results, marks and count', () => {
 });
 
 test('a CRLF note computes exactly as the LF note', () => {
-  const lf = inLang('de', () => evaluate([...EXAMPLE, 'x = 5', 'x * 2', '1 USD = 0,9 €', '10 $ in €'].join('\n')));
-  const crlf = inLang('de', () => evaluate([...EXAMPLE, 'x = 5', 'x * 2', '1 USD = 0,9 €', '10 $ in €'].join('\r\n')));
+  const lines = [...EXAMPLE, 'x = 5', 'x * 2', '1 USD = 0,9 €', '10 $ in €'];
+  const lf = inLang('de', () => evaluate(lines.join('\n')));
+  const crlf = inLang('de', () => evaluate(lines.join('\r\n')));
   assert.deepEqual(crlf, lf);
   assert.deepEqual(shown(crlf).slice(-4), ['5', '10', '0,90 €', '9,00 €']);
   assert.deepEqual(run(['- 5 =\r', '# Titel\r', 'Kraft: 6 bar * 8 cm²\r']), ['5', null, '480 N']);

@@ -8,7 +8,6 @@ import { fmtQ } from '../../src/engine/format.js';
 import { t } from '../../src/ui/texts.js';
 import { inLang } from './lang.js';
 
-
 // The line's result as the sheet shows it, or "!" and the error message.
 function calc(src, { lang = 'de', vars = {}, prev = null } = {}) {
   return inLang(lang, () => {
