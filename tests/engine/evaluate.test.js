@@ -4,14 +4,13 @@ import { context } from '../../src/context.js';
 import { evaluate, codeOf, HEAD_RE, LIST_RE, LABEL_RE } from '../../src/engine/evaluate.js';
 import { applyRates } from '../../src/engine/rates.js';
 import { UNITS } from '../../src/engine/units.js';
-import { t } from '../../src/ui/texts.js';
-import { inLang } from './lang.js';
+import { inLang, errIn } from './lang.js';
 
 // Each line as the results column shows it: null, its text, or "!" and the error.
 const shown = (r) => r.lines.map((e) => (e === null ? null : e.err !== undefined ? `!${e.err}` : e.text));
 const run = (lines, lang = 'de') => inLang(lang, () => shown(evaluate(lines.join('\n'))));
 const one = (line, lang = 'de') => run([line], lang)[0];
-const err = (key, ...args) => `!${inLang('de', () => t(key, ...args))}`;
+const err = (key, ...args) => errIn('de', key, ...args);
 
 function setRates(eur) {
   context.state.rates = eur && { date: '2025-12-19', fetched: 0, eur };
@@ -217,8 +216,8 @@ test('long lines end as text lines or errors', () => {
     ['de', 'x =' + ' '.repeat(300000) + '5\u2028', null],
     ['de', '1 USD =' + ' '.repeat(300000) + '5 €\u2028', err('eUnexpected', '=')],
     ['de', '1' + '.234'.repeat(75000) + '.', err('eInvalid')],
-    ['en', '1' + ',234'.repeat(75000) + ',12', inLang('en', () => `!${t('eUnexpected', ',')}`)],
-    ['en', '1,2'.repeat(100000), inLang('en', () => `!${t('eUnexpected', ',')}`)],
+    ['en', '1' + ',234'.repeat(75000) + ',12', errIn('en', 'eUnexpected', ',')],
+    ['en', '1,2'.repeat(100000), errIn('en', 'eUnexpected', ',')],
   ];
   for (const [lang, line, want] of cases) assert.deepEqual(run([line], lang), [want], `${lang} ${line.slice(0, 12)}…`);
 });

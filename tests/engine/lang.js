@@ -1,4 +1,5 @@
 import { context } from '../../src/context.js';
+import { t } from '../../src/ui/texts.js';
 
 // Runs fn with the page-wide language set to lang, and puts the previous one back.
 export function inLang(lang, fn) {
@@ -10,3 +11,6 @@ export function inLang(lang, fn) {
     context.lang = saved;
   }
 }
+
+// An error as the results column shows it: "!" and the message in lang.
+export const errIn = (lang, key, ...args) => inLang(lang, () => `!${t(key, ...args)}`);

@@ -5,8 +5,7 @@ import { classify, Parser } from '../../src/engine/parser.js';
 import { Q } from '../../src/engine/quantity.js';
 import { CE } from '../../src/engine/errors.js';
 import { fmtQ } from '../../src/engine/format.js';
-import { t } from '../../src/ui/texts.js';
-import { inLang } from './lang.js';
+import { inLang, errIn } from './lang.js';
 
 // The line's result as the sheet shows it, or "!" and the error message.
 function calc(src, { lang = 'de', vars = {}, prev = null } = {}) {
@@ -22,7 +21,6 @@ function calc(src, { lang = 'de', vars = {}, prev = null } = {}) {
   });
 }
 
-const errIn = (lang, key, ...args) => inLang(lang, () => `!${t(key, ...args)}`);
 const err = (key, ...args) => errIn('de', key, ...args);
 
 test('operator levels and their binding', () => {
