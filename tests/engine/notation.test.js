@@ -4,6 +4,7 @@ import { context } from '../../src/context.js';
 import { convertText, numInfo, emitNum } from '../../src/engine/notation.js';
 import { evaluate } from '../../src/engine/evaluate.js';
 import { applyRates } from '../../src/engine/rates.js';
+import { inLang } from './lang.js';
 
 afterEach(() => {
   context.lang = 'de';
@@ -11,12 +12,7 @@ afterEach(() => {
   applyRates();
 });
 
-function valuesIn(lang, text) {
-  context.lang = lang;
-  const r = evaluate(text).lines.map((e) => e && (e.err ?? e.num));
-  context.lang = 'de';
-  return r;
-}
+const valuesIn = (lang, text) => inLang(lang, () => evaluate(text).lines.map((e) => e && (e.err ?? e.num)));
 
 test('German to English', () => {
   const cases = [

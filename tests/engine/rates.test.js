@@ -3,9 +3,9 @@ import assert from 'node:assert/strict';
 import { context } from '../../src/context.js';
 import { applyRates, fmtDate } from '../../src/engine/rates.js';
 import { UNITS, FX } from '../../src/engine/units.js';
+import { inLang } from './lang.js';
 
 afterEach(() => {
-  context.lang = 'de';
   context.state.rates = null;
   applyRates();
 });
@@ -43,8 +43,5 @@ test('fmtDate writes the short date of the language', () => {
     ['de', undefined, ''],
     ['de', 'kein Datum', 'kein Datum'],
   ];
-  for (const [lang, s, want] of cases) {
-    context.lang = lang;
-    assert.equal(fmtDate(s), want, `${lang} ${s}`);
-  }
+  for (const [lang, s, want] of cases) assert.equal(inLang(lang, () => fmtDate(s)), want, `${lang} ${s}`);
 });

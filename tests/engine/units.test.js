@@ -1,7 +1,7 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { context } from '../../src/context.js';
 import { UNITS, ALIAS, CI, CATS, FX, CAT_EN, findUnit, dispOf } from '../../src/engine/units.js';
+import { inLang } from './lang.js';
 
 const ref = (sym, pow = 1) => ({ sym, pow });
 
@@ -81,14 +81,8 @@ test('findUnit remembers its answers, hits and misses alike', () => {
 test('dispOf follows the current language', () => {
   const cases = [['Zoll', 'Zoll', 'inch'], ['U/min', 'U/min', 'rpm'], ['Stk', 'Stk', 'pcs'],
     ['USD', '$', '$'], ['JPY', 'JPY', 'JPY'], ['BTC', 'BTC', 'BTC'], ['GBP', '£', '£'], ['m', 'm', 'm']];
-  try {
-    for (const [sym, de, en] of cases) {
-      context.lang = 'de';
-      assert.equal(dispOf(sym), de, sym);
-      context.lang = 'en';
-      assert.equal(dispOf(sym), en, sym);
-    }
-  } finally {
-    context.lang = 'de';
+  for (const [sym, de, en] of cases) {
+    assert.equal(inLang('de', () => dispOf(sym)), de, sym);
+    assert.equal(inLang('en', () => dispOf(sym)), en, sym);
   }
 });
