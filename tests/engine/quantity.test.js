@@ -21,6 +21,7 @@ function near(v, x, spec = '', tol = 1e-9) {
 }
 
 const ceWith = (message) => (e) => e instanceof CE && e.message === message;
+const call = (name, ...args) => FUNCS.get(name)(args);
 
 afterEach(() => {
   context.lang = 'de';
@@ -79,10 +80,10 @@ test('chooseScale and rescale pick the largest unit reached', () => {
 
 test('addition: terms that cancel give exactly zero, small terms stay', () => {
   const cases = [
-    [addQ(q(0.1), q(0.2), 1), q(0.3), -1, 0, ''],
-    [addQ(q(1.1, 'm'), q(1, 'm'), -1), q(0.1, 'm'), -1, 0, 'm'],
-    [q(1e-20), q(3e-20), 1, 1e-20 + 3e-20, ''],
-    [q(1), q(1e-9), -1, 1 - 1e-9, ''],
+    [addQ(q(0.1), q(0.2), 1), q(0.3), -1, 0],
+    [addQ(q(1.1, 'm'), q(1, 'm'), -1), q(0.1, 'm'), -1, 0],
+    [q(1e-20), q(3e-20), 1, 1e-20 + 3e-20],
+    [q(1), q(1e-9), -1, 1 - 1e-9],
   ];
   for (const [l, r, sg, x] of cases) assert.equal(addQ(l, r, sg).x, x);
 });
@@ -217,7 +218,6 @@ test('operations never change their operands', () => {
   assert.deepEqual([...m], [['m', 2], ['s', 1]]);
 });
 
-const call = (name, ...args) => FUNCS.get(name)(args);
 
 test('functions', () => {
   const cases = [
@@ -261,7 +261,7 @@ test('functions', () => {
 
 test('function argument checks', () => {
   const cases = [
-    [() => call('wurzel', q(1), q(2)), '{0}() erwartet einen Wert'.replace('{0}', 'sqrt')],
+    [() => call('wurzel', q(1), q(2)), 'sqrt() erwartet einen Wert'],
     [() => call('sqrt'), 'sqrt() erwartet einen Wert'],
     [() => call('betrag'), 'abs() erwartet einen Wert'],
     [() => call('log', q(1), q(2)), 'log() erwartet einen Wert'],
