@@ -7,17 +7,17 @@ import {
   FUNCS, CONSTS, SCALE,
 } from '../../src/engine/quantity.js';
 
-const u = (spec = '') => new Map(spec ? spec.split(' ').map((p) => {
+const u = (units = '') => new Map(units ? units.split(' ').map((p) => {
   const [sym, pow = '1'] = p.split('^');
   return [sym, Number(pow)];
 }) : []);
-const q = (x, spec, pct = false) => Q(x, u(spec), pct);
+const q = (x, units, pct = false) => Q(x, u(units), pct);
 const pct = (x) => Q(x, new Map(), true);
 const unitsOf = (v) => [...v.u].map(([s, p]) => (p === 1 ? s : `${s}^${p}`)).join(' ');
 
-function near(v, x, spec = '', tol = 1e-9) {
+function near(v, x, units = '', tol = 1e-9) {
   assert.ok(Math.abs(v.x - x) <= tol * Math.max(1, Math.abs(x)), `${v.x} ≈ ${x}`);
-  assert.equal(unitsOf(v), spec);
+  assert.equal(unitsOf(v), units);
 }
 
 const ceWith = (message) => (e) => e instanceof CE && e.message === message;
@@ -54,7 +54,7 @@ test('products collapse into a unit family and rescale', () => {
     [q(0, 'bar'), q(8, 'cm^2'), false, 0, 'N'],
     [q(0, 'kW'), q(3, 'h'), false, 0, 'Wh'],
   ];
-  for (const [l, r, div, x, spec] of cases) near(mulQ(l, r, div), x, spec);
+  for (const [l, r, div, x, units] of cases) near(mulQ(l, r, div), x, units);
 });
 
 test('the first unit of a product decides between joule and newton metre', () => {
@@ -103,9 +103,9 @@ test('addition: the left unit decides, percentages combine', () => {
     [q(3, 'm'), q(5), 1, 8, 'm'],
     [q(100, 'USD'), q(50, 'USD'), 1, 150, 'USD'],
   ];
-  for (const [l, r, sg, x, spec] of cases) {
+  for (const [l, r, sg, x, units] of cases) {
     const v = addQ(l, r, sg);
-    near(v, x, spec);
+    near(v, x, units);
     assert.equal(v.pct, false);
   }
   const both = addQ(pct(0.19), pct(0.01), 1);
@@ -125,9 +125,9 @@ test('multiplication and division with percentages and plain numbers', () => {
     [q(3), q(5, 'm'), false, 15, 'm'],
     [q(1), q(2, 's'), true, 0.5, 's^-1'],
   ];
-  for (const [l, r, div, x, spec] of cases) {
+  for (const [l, r, div, x, units] of cases) {
     const v = mulQ(l, r, div);
-    near(v, x, spec);
+    near(v, x, units);
     assert.equal(v.pct, false);
   }
 });
@@ -249,7 +249,7 @@ test('functions', () => {
     [call('max', q(1, 'km'), q(1000, 'm')), 1, 'km'],
     [call('min', q(5)), 5, ''],
   ];
-  for (const [v, x, spec] of cases) near(v, x, spec);
+  for (const [v, x, units] of cases) near(v, x, units);
   assert.ok(Number.isNaN(call('ln', q(0)).x) || call('ln', q(0)).x === -Infinity);
   const rounded = call('round', pct(0.12345), q(1));
   assert.ok(rounded.pct);
