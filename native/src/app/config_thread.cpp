@@ -8,7 +8,7 @@
 namespace quillsum {
 namespace {
 
-void* run_job(void* job) {
+void* run_job(void* job) noexcept {
   (*static_cast<const std::function<void()>*>(job))();
   return nullptr;
 }

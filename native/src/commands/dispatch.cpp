@@ -1,5 +1,6 @@
 #include "commands/dispatch.hpp"
 
+#include <algorithm>
 #include <array>
 #include <optional>
 #include <string_view>
@@ -100,24 +101,27 @@ Result<std::optional<std::string>> decode_arg(const nlohmann::json& args, std::s
 }
 
 Answer run_command(const CommandEntry& command, const nlohmann::json& args, Platform& app) {
-  Values values;
-  for (const ArgSpec& spec : command.args) {
-    auto value = decode_arg(args, command.name, spec);
-    if (!value) return failure(value.error());
-    values.push_back(std::move(value).value());
+  // Failures are values; what still throws (running out of memory) is answered, not passed on.
+  try {
+    Values values;
+    for (const ArgSpec& spec : command.args) {
+      auto value = decode_arg(args, command.name, spec);
+      if (!value) return failure(value.error());
+      values.push_back(std::move(value).value());
+    }
+    return command.run(app, values);
+  } catch (const std::exception& error) {
+    return failure(error.what());
   }
-  return command.run(app, values);
 }
 
 }  // namespace
 
 bool dispatch_command(CommandRequest request) {
-  for (const CommandEntry& command : kCommands) {
-    if (command.name != request.name) continue;
-    request.respond(run_command(command, request.args, request.app));
-    return true;
-  }
-  return false;
+  const auto command = std::ranges::find(kCommands, request.name, &CommandEntry::name);
+  if (command == kCommands.end()) return false;
+  request.respond(run_command(*command, request.args, request.app));
+  return true;
 }
 
 }  // namespace quillsum

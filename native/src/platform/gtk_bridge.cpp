@@ -32,10 +32,7 @@ void run_operation(ShellState& state, const std::string& operation, const json& 
   reply->fail(operation + " not allowed");
 }
 
-void on_message(WebKitUserContentManager*, JSCValue* value, WebKitScriptMessageReply* raw,
-                gpointer data) {
-  auto& state = *static_cast<ShellState*>(data);
-  auto reply = std::make_shared<BridgeReply>(raw, jsc_value_get_context(value));
+void handle_message(ShellState& state, JSCValue* value, const std::shared_ptr<BridgeReply>& reply) {
   const char* address = state.view ? webkit_web_view_get_uri(state.view) : nullptr;
   const std::string page = address ? address : "";
   if (!is_own_page(state.config, page))
@@ -56,6 +53,16 @@ void on_message(WebKitUserContentManager*, JSCValue* value, WebKitScriptMessageR
     return run_operation(state, operation->get<std::string>(), args, page, reply);
   }
   reply->fail("malformed request");
+}
+
+void on_message(WebKitUserContentManager*, JSCValue* value, WebKitScriptMessageReply* raw,
+                gpointer data) noexcept {
+  const auto reply = std::make_shared<BridgeReply>(raw, jsc_value_get_context(value));
+  try {
+    handle_message(*static_cast<ShellState*>(data), value, reply);
+  } catch (const std::exception& error) {
+    reply->fail(error.what());
+  }
 }
 
 }  // namespace

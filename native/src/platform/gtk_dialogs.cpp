@@ -43,7 +43,7 @@ void on_response(gpointer dialog, GCallback answered, PendingDialog pending) {
       [](gpointer data, GClosure*) { delete static_cast<PendingDialog*>(data); }, GConnectFlags{});
 }
 
-void message_answered(GtkDialog* dialog, gint response, gpointer data) {
+void message_answered(GtkDialog* dialog, gint response, gpointer data) noexcept {
   const auto& pending = *static_cast<PendingDialog*>(data);
   pending.reply->succeed(response == GTK_RESPONSE_YES || response == GTK_RESPONSE_OK ? "true"
                                                                                      : "false");
@@ -83,7 +83,7 @@ void add_filters(GtkFileChooser* chooser, const json& args) {
 
 void free_file_names(GSList* names) { g_slist_free_full(names, g_free); }
 
-void chooser_answered(GtkNativeDialog* dialog, gint response, gpointer data) {
+void chooser_answered(GtkNativeDialog* dialog, gint response, gpointer data) noexcept {
   const auto& pending = *static_cast<PendingDialog*>(data);
   const bool accepted = response == GTK_RESPONSE_ACCEPT;
   std::vector<std::string> paths;

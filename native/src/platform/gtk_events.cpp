@@ -6,7 +6,7 @@ namespace {
 
 constexpr const char* emit_body = "__QUILLSUM_EMIT__(event, JSON.parse(payload));";
 
-void page_call_finished(GObject* view, GAsyncResult* result, gpointer data) {
+void page_call_finished(GObject* view, GAsyncResult* result, gpointer data) noexcept {
   const std::unique_ptr<PageCallDone> done(static_cast<PageCallDone*>(data));
   GError* raw_error = nullptr;
   const auto value = adopt(webkit_web_view_call_async_javascript_function_finish(

@@ -6,7 +6,7 @@ namespace quillsum {
 namespace {
 
 gboolean decide(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
-                gpointer data) {
+                gpointer data) noexcept {
   const auto& config = static_cast<ShellState*>(data)->config;
   if (type == WEBKIT_POLICY_DECISION_TYPE_RESPONSE) return FALSE;
   if (type == WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION) {

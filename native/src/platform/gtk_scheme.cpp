@@ -11,7 +11,7 @@ void refuse(WebKitURISchemeRequest* request) {
   webkit_uri_scheme_request_finish_error(request, error.get());
 }
 
-void serve(WebKitURISchemeRequest* request, gpointer data) {
+void serve(WebKitURISchemeRequest* request, gpointer data) noexcept {
   const auto& config = static_cast<ShellState*>(data)->config;
   const std::string_view uri = webkit_uri_scheme_request_get_uri(request);
   if (!uri.starts_with(config.origin.text() + "/")) return refuse(request);

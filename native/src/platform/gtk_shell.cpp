@@ -30,7 +30,7 @@ class WindowPageEvents : public PageEvents {
   WebKitWebView* view_;
 };
 
-gboolean on_window_event(GtkWidget*, GdkEvent* event, gpointer data) {
+gboolean on_window_event(GtkWidget*, GdkEvent* event, gpointer data) noexcept {
   auto& state = *static_cast<ShellState*>(data);
   bool prevented = false;
   const WindowEvent window_event{
@@ -43,18 +43,19 @@ gboolean on_window_event(GtkWidget*, GdkEvent* event, gpointer data) {
   return prevented;
 }
 
-void on_window_destroyed(GtkWidget*, gpointer data) {
+void on_window_destroyed(GtkWidget*, gpointer data) noexcept {
   auto& state = *static_cast<ShellState*>(data);
   state.window = nullptr;
   state.view = nullptr;
   gtk_main_quit();
 }
 
-WebKitWebView* on_automation_view(WebKitAutomationSession*, gpointer data) {
+WebKitWebView* on_automation_view(WebKitAutomationSession*, gpointer data) noexcept {
   return static_cast<ShellState*>(data)->view;
 }
 
-void on_automation_started(WebKitWebContext*, WebKitAutomationSession* session, gpointer data) {
+void on_automation_started(WebKitWebContext*, WebKitAutomationSession* session,
+                           gpointer data) noexcept {
   const auto& identity = static_cast<ShellState*>(data)->config.identity;
   const GOwned<WebKitApplicationInfo, webkit_application_info_unref> info(
       webkit_application_info_new());
@@ -115,7 +116,7 @@ void make_window(ShellState& state) {
 }
 
 // When the loop is ready: show the window, run the setup hook, then load the page.
-gboolean start_window(gpointer data) {
+gboolean start_window(gpointer data) noexcept {
   auto& state = *static_cast<ShellState*>(data);
   gtk_widget_show_all(state.window);
   if (const auto setup = state.setup(state.app); !setup) fail_fast(setup.error());

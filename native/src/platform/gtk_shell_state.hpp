@@ -17,6 +17,7 @@
 
 namespace quillsum {
 
+// The callbacks GTK and WebKit call are noexcept: no exception may cross their C frames.
 struct ShellState {
   AppConfig config;
   Platform& app;
