@@ -12,7 +12,7 @@ const LEADING_FRAC = /\d+/y;
 // numInfo at position i of s; the memo keeps repeated reading inside one digit run linear.
 function numAt(s, i, lg, memo) {
   const { gsep, dsep } = NUM_RE[lg];
-  const g = memo.groupAt(s, i, NUM_RE[lg]);
+  const g = memo.groupAt(s, i);
   if (g) {
     const [int, frac = ''] = g[0].split(dsep);
     return { len: g[0].length, int: int.replaceAll(gsep, ''), frac, grouped: true };

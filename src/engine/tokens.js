@@ -87,6 +87,7 @@ const WS = /\s/;
 export class RunMemo {
   constructor(lg) {
     this.lg = lg;
+    this.nr = NUM_RE[lg];
     this.end = -1;
     this.noGroupBefore = -1;
   }
@@ -103,11 +104,12 @@ export class RunMemo {
 
   // A grouped number at i, or null. After a failure every start within the same chain of groups
   // fails the same way, at the same end.
-  groupAt(s, i, nr) {
+  groupAt(s, i) {
     if (i < this.noGroupBefore) return null;
-    nr.group.lastIndex = i;
-    const m = nr.group.exec(s);
-    if (!m) this.noGroupBefore = groupChainEnd(s, i, nr.gsep);
+    const { group, gsep } = this.nr;
+    group.lastIndex = i;
+    const m = group.exec(s);
+    if (!m) this.noGroupBefore = groupChainEnd(s, i, gsep);
     return m;
   }
 }
@@ -126,7 +128,7 @@ function groupChainEnd(s, i, gsep) {
 
 // Reads a grouped or plain number of the notation at position i: [source, value] or null.
 function numberAt(s, i, nr, memo) {
-  let m = isDigit(s.charCodeAt(i)) ? memo.groupAt(s, i, nr) : null;
+  let m = isDigit(s.charCodeAt(i)) ? memo.groupAt(s, i) : null;
   if (m) return [m[0], Number(m[0].replaceAll(nr.gsep, '').replace(nr.dsep, '.'))];
   nr.plain.lastIndex = i;
   m = nr.plain.exec(s);
