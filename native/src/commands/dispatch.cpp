@@ -87,15 +87,19 @@ const std::array<CommandEntry, 12> kCommands = {{
 
 Result<std::optional<std::string>> decode_arg(const nlohmann::json& args, std::string_view command,
                                               const ArgSpec& spec) {
-  const std::string prefix =
-      "invalid args `" + std::string(spec.key) + "` for command `" + std::string(command) + "`: ";
+  const auto invalid = [&](const std::string& reason) {
+    return Error{"invalid args `" + std::string(spec.key) + "` for command `" +
+                 std::string(command) + "`: " + reason};
+  };
   const auto found = args.find(spec.key);
-  if (found == args.end() || (spec.optional && found->is_null())) {
-    if (spec.optional) return std::optional<std::string>();
-    return Error{prefix + "command " + std::string(command) + " missing required key " + spec.key};
+  if (spec.optional && (found == args.end() || found->is_null())) {
+    return std::optional<std::string>();
+  }
+  if (found == args.end()) {
+    return invalid("command " + std::string(command) + " missing required key " + spec.key);
   }
   if (!found->is_string()) {
-    return Error{prefix + "invalid type: " + found->type_name() + ", expected a string"};
+    return invalid(std::string("invalid type: ") + found->type_name() + ", expected a string");
   }
   return std::optional<std::string>(found->get<std::string>());
 }
