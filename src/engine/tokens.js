@@ -9,6 +9,7 @@ export const ID_CHAR = new RegExp(`[${LETTERS}µμΩ_0-9]`);
 const NAME_RE = new RegExp(`[${LETTERS}µμΩ_][${LETTERS}µμΩ_0-9]*`, 'y');
 
 const SYM_CHARS = '€$£¥₿';
+const POWERS = new Map([['²', 2], ['³', 3]]);
 
 export const OPS = new Map([
   ['+', '+'],
@@ -186,13 +187,9 @@ export function tokenize(s) {
     }
     if (c === '°') {
       const next = s[i + 1];
-      if ((next === 'C' || next === 'F') && !idCharAt(s, i + 2)) {
-        out.push({ t: 'id', s: '°' + next });
-        i += 2;
-      } else {
-        out.push({ t: 'id', s: '°' });
-        i++;
-      }
+      const sym = (next === 'C' || next === 'F') && !idCharAt(s, i + 2) ? c + next : c;
+      out.push({ t: 'id', s: sym });
+      i += sym.length;
       continue;
     }
     if (SYM_CHARS.includes(c) || c === 'π') {
@@ -212,8 +209,9 @@ export function tokenize(s) {
       i += src.length;
       continue;
     }
-    if (c === '²' || c === '³') {
-      out.push({ t: 'pow', v: c === '²' ? 2 : 3, s: c });
+    const pow = POWERS.get(c);
+    if (pow) {
+      out.push({ t: 'pow', v: pow, s: c });
       i++;
       continue;
     }
