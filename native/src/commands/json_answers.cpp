@@ -1,5 +1,9 @@
 #include "commands/json_answers.hpp"
 
+#include <initializer_list>
+#include <utility>
+#include <variant>
+
 namespace quillsum {
 
 namespace {
@@ -24,11 +28,6 @@ char short_escape(unsigned char c) {
   }
 }
 
-void append_member(std::string& out, std::string_view key) {
-  append_json_string(out, key);
-  out += ':';
-}
-
 template <typename Record, typename Writer>
 std::string array_json(const std::vector<Record>& records, Writer write) {
   std::string out = "[";
@@ -38,6 +37,36 @@ std::string array_json(const std::vector<Record>& records, Writer write) {
   }
   out += ']';
   return out;
+}
+
+// A member's value: a JSON string (null when absent) or a number.
+using MemberValue = std::variant<std::optional<std::string_view>, std::uint64_t>;
+
+// Appends a compact object with its members in the order given.
+void append_object(std::string& out,
+                   std::initializer_list<std::pair<std::string_view, MemberValue>> members) {
+  out += '{';
+  for (const auto& [key, value] : members) {
+    if (out.back() != '{') out += ',';
+    append_json_string(out, key);
+    out += ':';
+    if (const auto* number = std::get_if<std::uint64_t>(&value)) {
+      out += std::to_string(*number);
+    } else if (const auto& text = std::get<std::optional<std::string_view>>(value)) {
+      append_json_string(out, *text);
+    } else {
+      out += "null";
+    }
+  }
+  out += '}';
+}
+
+void note_file_json(std::string& out, const NoteFile& note) {
+  append_object(out, {{"name", note.name}, {"text", note.text}, {"modified", note.modified}});
+}
+
+void note_file_meta_json(std::string& out, const NoteFileMeta& meta) {
+  append_object(out, {{"name", meta.name}, {"modified", meta.modified}});
 }
 
 }  // namespace
@@ -71,29 +100,6 @@ std::string json_string(std::string_view text) {
   return out;
 }
 
-void note_file_json(std::string& out, const NoteFile& note) {
-  out += '{';
-  append_member(out, "name");
-  append_json_string(out, note.name);
-  out += ',';
-  append_member(out, "text");
-  append_json_string(out, note.text);
-  out += ',';
-  append_member(out, "modified");
-  out += std::to_string(note.modified);
-  out += '}';
-}
-
-void note_file_meta_json(std::string& out, const NoteFileMeta& meta) {
-  out += '{';
-  append_member(out, "name");
-  append_json_string(out, meta.name);
-  out += ',';
-  append_member(out, "modified");
-  out += std::to_string(meta.modified);
-  out += '}';
-}
-
 std::string to_json(const NoteFile& note) {
   std::string out;
   note_file_json(out, note);
@@ -115,17 +121,10 @@ std::string to_json(const std::vector<NoteFileMeta>& metas) {
 }
 
 std::string to_json(const LoadConfigAnswer& answer) {
-  std::string out = "{";
-  append_member(out, "settings");
-  if (answer.settings) {
-    append_json_string(out, *answer.settings);
-  } else {
-    out += "null";
-  }
-  out += ',';
-  append_member(out, "defaultDir");
-  append_json_string(out, answer.default_dir);
-  out += '}';
+  std::optional<std::string_view> settings;
+  if (answer.settings) settings = *answer.settings;
+  std::string out;
+  append_object(out, {{"settings", settings}, {"defaultDir", answer.default_dir}});
   return out;
 }
 

@@ -29,9 +29,6 @@ struct LoadConfigAnswer {
 void append_json_string(std::string& out, std::string_view text);
 std::string json_string(std::string_view text);
 
-void note_file_json(std::string& out, const NoteFile& note);
-void note_file_meta_json(std::string& out, const NoteFileMeta& meta);
-
 std::string to_json(const NoteFile& note);
 std::string to_json(const NoteFileMeta& meta);
 std::string to_json(const std::vector<NoteFile>& notes);
