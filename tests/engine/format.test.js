@@ -3,6 +3,7 @@ import assert from 'node:assert/strict';
 import { context } from '../../src/context.js';
 import { CE } from '../../src/engine/errors.js';
 import { settings, nf, supNum, supPow, fmtU, isMoney, fmtNum, fmtQ } from '../../src/engine/format.js';
+import { inLang } from './lang.js';
 
 const u = (...entries) => new Map(entries);
 const q = (x, map = u(), pct = false) => ({ x, u: map, pct, fam: null });
@@ -12,14 +13,7 @@ afterEach(() => {
   settings.dec = 'auto';
 });
 
-const inBoth = (fn) => {
-  const out = {};
-  for (const lang of ['de', 'en']) {
-    context.lang = lang;
-    out[lang] = fn();
-  }
-  return out;
-};
+const inBoth = (fn) => ({ de: inLang('de', fn), en: inLang('en', fn) });
 
 test('results in the auto setting, German and English', () => {
   const cases = [
