@@ -9,21 +9,22 @@ const PLAIN = {
 };
 const LEADING_FRAC = /\d+/y;
 
-// numInfo at position i of s; the memo keeps repeated reading inside one digit run linear.
-function numAt(s, i, lg, memo) {
-  const { gsep, dsep } = NUM_RE[lg];
+// numInfo at position i of s in the memo's notation; the memo keeps repeated reading inside one
+// digit run linear.
+function numAt(s, i, memo) {
+  const { gsep, dsep } = memo.nr;
   const g = memo.groupAt(s, i);
   if (g) {
     const [int, frac = ''] = g[0].split(dsep);
     return { len: g[0].length, int: int.replaceAll(gsep, ''), frac, grouped: true };
   }
-  const re = PLAIN[lg];
+  const re = PLAIN[memo.lg];
   re.lastIndex = i;
   const m = re.exec(s);
   return { len: m[0].length, int: m[1], frac: m[2] ?? '', grouped: false };
 }
 
-export const numInfo = (s, lg) => numAt(s, 0, lg, new RunMemo(lg));
+export const numInfo = (s, lg) => numAt(s, 0, new RunMemo(lg));
 
 function grouped(int, gsep) {
   let out = int.slice(0, int.length % 3 || 3);
@@ -51,7 +52,7 @@ function rewriteBody(body, from, to) {
         out += run;
         i += run.length;
       } else {
-        const n = numAt(body, i, from, memo);
+        const n = numAt(body, i, memo);
         out += emitNum(n, to);
         i += n.len;
       }
