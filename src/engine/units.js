@@ -14,7 +14,7 @@ const dim = {
   R: { L: 2, M: 1, T: -3, I: -2 }, Q: { T: 1, I: 1 }, K: { K: 1 }, none: {}, P: { P: 1 }, E: { E: 1 },
 };
 
-// The energy dimension, where unit families are chosen by the units multiplied.
+// The energy dimension, whose unit family depends on the units multiplied.
 export const EN = D(dim.EN);
 
 // Keyed by symbol only (never by a typed word), in definition order.
