@@ -43,18 +43,28 @@ std::optional<fs::path> find_note_file(const fs::path& folder, std::string_view 
   return std::nullopt;
 }
 
+// The status of a note file, links followed: a plain file with the note extension.
+std::optional<struct stat> note_file_status(const fs::path& path) {
+  struct stat info;
+  if (::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode) || !has_note_extension(path)) {
+    return std::nullopt;
+  }
+  return info;
+}
+
+std::uint64_t modified_ms(const struct stat& info) {
+  if (info.st_mtim.tv_sec < 0) return 0;
+  return static_cast<std::uint64_t>(info.st_mtim.tv_sec) * 1000 +
+         static_cast<std::uint64_t>(info.st_mtim.tv_nsec) / 1000000;
+}
+
 }  // namespace
 
-bool is_note_file(const fs::path& path) {
-  struct stat info;
-  return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) && has_note_extension(path);
-}
+bool is_note_file(const fs::path& path) { return note_file_status(path).has_value(); }
 
 std::uint64_t modified_ms(const fs::path& path) {
   struct stat info;
-  if (::stat(path.c_str(), &info) != 0 || info.st_mtim.tv_sec < 0) return 0;
-  return static_cast<std::uint64_t>(info.st_mtim.tv_sec) * 1000 +
-         static_cast<std::uint64_t>(info.st_mtim.tv_nsec) / 1000000;
+  return ::stat(path.c_str(), &info) == 0 ? modified_ms(info) : 0;
 }
 
 Result<std::vector<ScannedNote>> scan_note_files(const fs::path& folder) {
@@ -65,8 +75,11 @@ Result<std::vector<ScannedNote>> scan_note_files(const fs::path& folder) {
   // An entry that cannot be read ends the listing; the notes found so far stand.
   for (; entries != fs::directory_iterator(); entries.increment(code)) {
     const fs::path path = folder / entries->path().filename();
-    if (!is_note_file(path)) continue;
-    if (auto name = note_stem(path)) notes.push_back({path, std::move(*name)});
+    const auto status = note_file_status(path);
+    if (!status) continue;
+    if (auto name = note_stem(path)) {
+      notes.push_back({path, std::move(*name), modified_ms(*status)});
+    }
   }
   return notes;
 }
@@ -102,7 +115,7 @@ Result<std::vector<NoteFile>> list_notes(const fs::path& folder) {
   for (ScannedNote& note : scanned.value()) {
     auto text = read_utf8_file(note.path);
     if (!text) continue;
-    notes.push_back({std::move(note.name), std::move(text).value(), modified_ms(note.path)});
+    notes.push_back({std::move(note.name), std::move(text).value(), note.modified});
   }
   return notes;
 }
@@ -112,7 +125,7 @@ Result<std::vector<NoteFileMeta>> list_meta(const fs::path& folder) {
   if (!scanned) return Error{scanned.error()};
   std::vector<NoteFileMeta> metas;
   for (ScannedNote& note : scanned.value()) {
-    metas.push_back({std::move(note.name), modified_ms(note.path)});
+    metas.push_back({std::move(note.name), note.modified});
   }
   return metas;
 }

@@ -17,12 +17,13 @@ inline constexpr const char* kTrashFolder = ".papierkorb";
 struct ScannedNote {
   std::filesystem::path path;
   std::string name;
+  std::uint64_t modified;  // as modified_ms, from the listing's own look at the file
 };
 
 bool is_note_file(const std::filesystem::path& path);
 // Last-write time in milliseconds since 1970; 0 when unreadable or earlier.
 std::uint64_t modified_ms(const std::filesystem::path& path);
-// The folder's note files in listing order.
+// The folder's note files in listing order, each looked at once.
 Result<std::vector<ScannedNote>> scan_note_files(const std::filesystem::path& folder);
 // A note name that no entry of the folder uses: base, "base (2)", "base (3)", ...
 std::string unique_note_name(const std::filesystem::path& folder, const std::string& base);
