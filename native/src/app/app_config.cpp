@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "commands/settings_store.hpp"
+
 namespace quillsum {
 
 std::string Origin::text() const { return std::string(scheme) + "://" + std::string(host); }
@@ -10,7 +12,7 @@ AppConfig build_app_context(const PageFiles& pages) {
   AppConfig config{
       .identity = {.product_name = "Quillsum",
                    .version = "0.2.0",
-                   .identifier = "com.quillsum.desktop",
+                   .identifier = kAppIdentifier,
                    .description = "Quillsum – Notizen mit Rechnen und physikalischen Einheiten",
                    .package_name = "quillsum"},
       .window = {.label = "main",
