@@ -11,7 +11,7 @@ std::string Origin::text() const { return std::string(scheme) + "://" + std::str
 AppConfig build_app_context(const PageFiles& pages) {
   AppConfig config{
       .identity = {.product_name = "Quillsum",
-                   .version = "0.2.0",
+                   .version = QUILLSUM_VERSION,  // project(VERSION) in CMakeLists.txt
                    .identifier = kAppIdentifier,
                    .description = "Quillsum – Notizen mit Rechnen und physikalischen Einheiten",
                    .package_name = "quillsum"},
