@@ -5,6 +5,8 @@ UNIT_TESTS = $(shell find tests/engine tests/page -name '*.test.js' 2>/dev/null 
 E2E_TESTS = $(shell find tests/e2e -name '*.test.js' 2>/dev/null | sort)
 
 .PHONY: deps build run test test-native test-unit test-e2e bench clean
+# The suites need the finished build and share the machine: one step after another, also under -j.
+.NOTPARALLEL:
 
 deps:
 	@scripts/install-deps
