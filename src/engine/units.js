@@ -1,4 +1,5 @@
 import { context } from '../context.js';
+import { TextMemo } from './memo.js';
 
 // Dimension exponents, in this order: length, mass, time, current, temperature, amount of
 // substance, luminous intensity, pieces, currency, and one spare position.
@@ -173,7 +174,8 @@ for (const [code, sign, disp] of RATE_CURRENCIES) {
   def('Währung', sign ? [code, sign] : [code], NaN, dim.E, { exact: true, fx: true, disp: disp ?? code });
 }
 
-const unitCache = new Map();
+// Spellings already looked up, hits and misses alike; bounded like the other text caches.
+const unitCache = new TextMemo();
 
 function lookup(name) {
   if (ALIAS.has(name)) return ALIAS.get(name);
@@ -194,13 +196,10 @@ function resolve(name) {
 
 // The unit a word names, with the power its spelling carries ("m2"), or null.
 export function findUnit(name) {
-  let answer = unitCache.get(name);
-  if (answer === undefined) {
-    const ref = resolve(name);
-    answer = ref && Object.freeze(ref);
-    unitCache.set(name, answer);
-  }
-  return answer;
+  return unitCache.get(name, (word) => {
+    const ref = resolve(word);
+    return ref && Object.freeze(ref);
+  });
 }
 
 export function dispOf(sym) {
