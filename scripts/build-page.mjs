@@ -23,13 +23,14 @@ const bundle = await build({
   write: false,
 });
 
+const script = Buffer.from(bundle.outputFiles[0].contents);
 const files = [
   ['/index.html', readFileSync(join(src, 'index.html'))],
-  ['/app.js', Buffer.from(bundle.outputFiles[0].contents)],
+  ['/app.js', script],
   ['/app.css', readFileSync(join(src, 'app.css'))],
 ];
 
-const scriptHash = `'sha256-${createHash('sha256').update(files[1][1]).digest('base64')}'`;
+const scriptHash = `'sha256-${createHash('sha256').update(script).digest('base64')}'`;
 
 const { RATE_SERVICES } = await import(pathToFileURL(join(src, 'engine', 'rate-services.js')));
 const rateOrigins = Object.values(RATE_SERVICES).map((address) => new URL(address).origin);
