@@ -14,8 +14,10 @@ const here = dirname(fileURLToPath(import.meta.url));
 export const root = resolve(here, '..', '..');
 export const program = join(root, 'build', 'quillsum-automation');
 const run = promisify(execFile);
-// Debian's python, which has python3-xlib; -B keeps its byte code out of the tree.
-const python = '/usr/bin/python3';
+// Debian's python, which has python3-xlib and python3-gi.
+export const python = '/usr/bin/python3';
+// Runs one of the X helpers beside this file; -B keeps its byte code out of the tree.
+const runHelper = (script, ...args) => run(python, ['-B', join(here, script), ...args]);
 
 const sleep = (ms) => new Promise((done) => setTimeout(done, ms));
 
@@ -51,6 +53,18 @@ function start(command, args, options) {
   return child;
 }
 
+// Resolves with what `stream` has printed once it holds `marker`; fails if `child` ends first.
+function printed(child, stream, marker, failure) {
+  return new Promise((done, fail) => {
+    let text = '';
+    stream.on('data', (chunk) => {
+      text += chunk;
+      if (text.includes(marker)) done(text.trim());
+    });
+    child.on('exit', () => fail(new Error(failure)));
+  });
+}
+
 export function freshHome() {
   const home = mkdtempSync(join(tmpdir(), 'quillsum-e2e-'));
   return {
@@ -62,15 +76,17 @@ export function freshHome() {
 }
 
 function homeEnv(folders, display, bus) {
-  const env = { ...process.env, HOME: folders.home, DISPLAY: display };
-  env.DBUS_SESSION_BUS_ADDRESS = bus;
-  env.NO_AT_BRIDGE = '1';
-  env.XDG_CONFIG_HOME = folders.config;
-  env.XDG_DATA_HOME = folders.data;
-  env.XDG_CACHE_HOME = join(folders.home, '.cache');
-  delete env.WAYLAND_DISPLAY;
-  delete env.XDG_CONFIG_DIRS;
-  delete env.XDG_DATA_DIRS;
+  const env = {
+    ...process.env,
+    HOME: folders.home,
+    DISPLAY: display,
+    DBUS_SESSION_BUS_ADDRESS: bus,
+    NO_AT_BRIDGE: '1',
+    XDG_CONFIG_HOME: folders.config,
+    XDG_DATA_HOME: folders.data,
+    XDG_CACHE_HOME: join(folders.home, '.cache'),
+  };
+  for (const name of ['WAYLAND_DISPLAY', 'XDG_CONFIG_DIRS', 'XDG_DATA_DIRS']) delete env[name];
   return env;
 }
 
@@ -78,15 +94,8 @@ async function startXvfb() {
   const xvfb = start('Xvfb', ['-displayfd', '3', '-screen', '0', '1600x1000x24', '-nolisten', 'tcp'], {
     stdio: ['ignore', 'ignore', 'ignore', 'pipe'],
   });
-  const display = await new Promise((done, fail) => {
-    let text = '';
-    xvfb.stdio[3].on('data', (chunk) => {
-      text += chunk;
-      if (text.includes('\n')) done(`:${text.trim()}`);
-    });
-    xvfb.on('exit', () => fail(new Error('Xvfb ended before it named a display')));
-  });
-  return { xvfb, display };
+  const number = await printed(xvfb, xvfb.stdio[3], '\n', 'Xvfb ended before it named a display');
+  return { xvfb, display: `:${number}` };
 }
 
 // A session bus of our own, so nothing autolaunches one that outlives the test.
@@ -94,14 +103,7 @@ async function startBus() {
   const bus = start('dbus-daemon', ['--session', '--nofork', '--print-address=1'], {
     stdio: ['ignore', 'pipe', 'ignore'],
   });
-  const address = await new Promise((done, fail) => {
-    let text = '';
-    bus.stdout.on('data', (chunk) => {
-      text += chunk;
-      if (text.includes('\n')) done(text.trim());
-    });
-    bus.on('exit', () => fail(new Error('dbus-daemon ended before it named its address')));
-  });
+  const address = await printed(bus, bus.stdout, '\n', 'dbus-daemon ended before it named its address');
   return { bus, address };
 }
 
@@ -171,32 +173,25 @@ export async function launch(t, { prepare } = {}) {
     call: (body, ...args) => session.executeAsyncScript(body, ...args),
     // How many viewable windows named "Quillsum" are on the display.
     windowCount: async () => {
-      const { stdout } = await run(python, ['-B', join(here, 'close-window.py'), display, 'Quillsum', '--count']);
+      const { stdout } = await runHelper('close-window.py', display, 'Quillsum', '--count');
       return Number(stdout.trim());
     },
     // Position, size and size hints of the window, and the screen's size.
     windowHints: async () => {
-      const { stdout } = await run(python, ['-B', join(here, 'window-hints.py'), display, 'Quillsum']);
+      const { stdout } = await runHelper('window-hints.py', display, 'Quillsum');
       return JSON.parse(stdout);
     },
     // A helper program on the program's display, stopped with the rest; it says "ready" when it is.
     helper: async (command, args) => {
       const child = start(command, args, { env, stdio: ['ignore', 'pipe', 'ignore'] });
       stopped.push(() => stop(child));
-      await new Promise((done, fail) => {
-        let text = '';
-        child.stdout.on('data', (chunk) => {
-          text += chunk;
-          if (text.includes('ready')) done();
-        });
-        child.on('exit', () => fail(new Error(`${command} ended before it was ready`)));
-      });
+      await printed(child, child.stdout, 'ready', `${command} ended before it was ready`);
       return child;
     },
     // Real input through the X server, as a user's keyboard and mouse give it.
     xdotool: (...args) => run('xdotool', args, { env }),
     // A close request as a window manager sends it.
-    requestClose: () => run(python, ['-B', join(here, 'close-window.py'), display, 'Quillsum']),
+    requestClose: () => runHelper('close-window.py', display, 'Quillsum'),
     exitStatus: () =>
       waitFor(() => existsSync(statusFile) && readFileSync(statusFile, 'utf8'), 'the program to end').then(
         (text) => Number(text.trim()),

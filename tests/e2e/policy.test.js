@@ -7,7 +7,7 @@ import { join } from 'node:path';
 import { pathToFileURL } from 'node:url';
 import { test } from 'node:test';
 import { RATE_SERVICES } from '../../src/engine/rate-services.js';
-import { launch, root, waitFor } from './harness.js';
+import { launch, python, root, waitFor } from './harness.js';
 
 // A local server that counts what reaches it: a blocked request never arrives.
 async function countingServer(t) {
@@ -120,7 +120,7 @@ test('the web view never leaves the program page', async (t) => {
 
 // Drags one address from a window in the screen's corner and drops it on the page.
 async function drop(app, address) {
-  await app.helper('/usr/bin/python3', [join(root, 'tests', 'e2e', 'drag-source.py'), address]);
+  await app.helper(python, [join(root, 'tests', 'e2e', 'drag-source.py'), address]);
   await app.xdotool('mousemove', '60', '60', 'mousedown', '1');
   for (let x = 90; x <= 690; x += 40) await app.xdotool('mousemove', String(x), String(Math.min(400, x)));
   await app.xdotool('mouseup', '1');
