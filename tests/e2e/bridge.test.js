@@ -6,12 +6,7 @@ import { test } from 'node:test';
 import { launch } from './harness.js';
 
 const invoke = (app, command, args) =>
-  app.call(
-    `const done = arguments[arguments.length - 1];
-     window.__QUILLSUM__.invoke(arguments[0], arguments[1]).then((value) => done({ value }), (error) => done({ error }));`,
-    command,
-    args,
-  );
+  app.settle('window.__QUILLSUM__.invoke(arguments[0], arguments[1])', command, args);
 
 test('write_note and list_notes round-trip through the bridge', async (t) => {
   const app = await launch(t);

@@ -1,7 +1,7 @@
 // The first close request is held back and handed to the page; a second one closes the window.
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
-import { launch, waitFor } from './harness.js';
+import { launch, sleep, waitFor } from './harness.js';
 
 // Holds the page's own quit until the test lets it go, and records the close events.
 const holdQuit = `
@@ -25,7 +25,7 @@ test('the first close request reaches the page once and its quit ends the progra
 
   await app.requestClose();
   await quitHeld(app);
-  await new Promise((done) => setTimeout(done, 500));
+  await sleep(500);
   assert.deepEqual(await app.script('return window.__closeEvents'), [
     { event: 'close-requested', payload: null },
   ]);

@@ -19,7 +19,7 @@ export const python = '/usr/bin/python3';
 // Runs one of the X helpers beside this file; -B keeps its byte code out of the tree.
 const runHelper = (script, ...args) => run(python, ['-B', join(here, script), ...args]);
 
-const sleep = (ms) => new Promise((done) => setTimeout(done, ms));
+export const sleep = (ms) => new Promise((done) => setTimeout(done, ms));
 
 export async function waitFor(check, what, timeout = 15000) {
   const end = Date.now() + timeout;
@@ -171,6 +171,13 @@ export async function launch(t, { prepare } = {}) {
     script: (body, ...args) => session.executeScript(body, ...args),
     // Runs an async function body in the page; `done(value)` is the last argument.
     call: (body, ...args) => session.executeAsyncScript(body, ...args),
+    // Runs a page expression that gives a promise; resolves with { value } or { error }.
+    settle: (expression, ...args) =>
+      session.executeAsyncScript(
+        `const done = arguments[arguments.length - 1];
+         (${expression}).then((value) => done({ value }), (error) => done({ error }));`,
+        ...args,
+      ),
     // How many viewable windows named "Quillsum" are on the display.
     windowCount: async () => {
       const { stdout } = await runHelper('close-window.py', display, 'Quillsum', '--count');

@@ -7,7 +7,7 @@ import { join } from 'node:path';
 import { pathToFileURL } from 'node:url';
 import { test } from 'node:test';
 import { RATE_SERVICES } from '../../src/engine/rate-services.js';
-import { launch, python, root, waitFor } from './harness.js';
+import { launch, python, root, sleep, waitFor } from './harness.js';
 
 // A local server that counts what reaches it: a blocked request never arrives.
 async function countingServer(t) {
@@ -20,8 +20,6 @@ async function countingServer(t) {
   t.after(() => new Promise((done) => server.close(done)));
   return { address: `http://127.0.0.1:${server.address().port}`, seen };
 }
-
-const pause = (ms) => new Promise((done) => setTimeout(done, ms));
 
 test('the page files arrive with the policy: hash in script-src only, style-src as written', async (t) => {
   const app = await launch(t);
@@ -109,7 +107,7 @@ test('the web view never leaves the program page', async (t) => {
   ];
   for (const attempt of attempts) {
     await app.script(attempt, server.address);
-    await pause(700);
+    await sleep(700);
     assert.equal(await app.driver.getCurrentUrl(), page, attempt);
   }
   assert.equal((await app.driver.getAllWindowHandles()).length, 1);
@@ -124,7 +122,7 @@ async function drop(app, address) {
   await app.xdotool('mousemove', '60', '60', 'mousedown', '1');
   for (let x = 90; x <= 690; x += 40) await app.xdotool('mousemove', String(x), String(Math.min(400, x)));
   await app.xdotool('mouseup', '1');
-  await pause(1000);
+  await sleep(1000);
 }
 
 test('a dropped file or link does not replace the page', async (t) => {

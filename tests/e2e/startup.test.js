@@ -2,7 +2,7 @@
 import assert from 'node:assert/strict';
 import { spawnSync } from 'node:child_process';
 import { test } from 'node:test';
-import { freshHome, launch, program } from './harness.js';
+import { freshHome, launch, program, sleep } from './harness.js';
 
 test('the page loads from the program origin in one window and shows the folder load_config answers', async (t) => {
   const app = await launch(t);
@@ -18,14 +18,9 @@ test('the page loads from the program origin in one window and shows the folder 
 
 test('the bridge rejects unknown commands and shell operations outside the permissions', async (t) => {
   const app = await launch(t);
-  const outcome = (body) =>
-    app.call(
-      `const done = arguments[arguments.length - 1];
-       (${body}).then((value) => done({ value }), (error) => done({ error }));`,
-    );
-  assert.deepEqual(await outcome(`window.__QUILLSUM__.invoke('Quit')`), { error: 'Command Quit not found' });
+  assert.deepEqual(await app.settle(`window.__QUILLSUM__.invoke('Quit')`), { error: 'Command Quit not found' });
   const post = (message) =>
-    outcome(`window.webkit.messageHandlers.quillsum.postMessage(${JSON.stringify(JSON.stringify(message))})
+    app.settle(`window.webkit.messageHandlers.quillsum.postMessage(${JSON.stringify(JSON.stringify(message))})
       .then((reply) => { const [ok, value] = JSON.parse(reply); if (!ok) throw value; return value; })`);
   for (const operation of ['window.close', 'window.set_title', 'app.exit']) {
     assert.deepEqual(await post({ operation, args: {} }), { error: `${operation} not allowed` });
@@ -34,7 +29,7 @@ test('the bridge rejects unknown commands and shell operations outside the permi
   assert.equal(await app.driver.getTitle(), 'Quillsum');
   // Nor can the page's own window calls close or retitle the window.
   await app.script(`document.title = 'Anders'; window.close();`);
-  await new Promise((done) => setTimeout(done, 700));
+  await sleep(700);
   assert.equal(await app.windowCount(), 1);
   assert.equal(app.hasEnded(), false);
 });

@@ -1,7 +1,7 @@
 // The one window as configured: its size, place and limits, and no zoom keys of the web view.
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
-import { launch } from './harness.js';
+import { launch, sleep } from './harness.js';
 
 test('the window opens centred with a 1320 by 880 content area and a 720 by 480 minimum', async (t) => {
   const app = await launch(t);
@@ -24,7 +24,7 @@ test('the zoom keys and control-scroll leave the page at its size', async (t) =>
   await app.xdotool('mousemove', '700', '400', 'click', '1');
   for (const key of ['ctrl+plus', 'ctrl+equal', 'ctrl+KP_Add', 'ctrl+minus']) await app.xdotool('key', key);
   await app.xdotool('keydown', 'ctrl', 'click', '4', 'click', '4', 'keyup', 'ctrl');
-  await new Promise((done) => setTimeout(done, 500));
+  await sleep(500);
   const seen = await app.script('return { keys: __keys, width: innerWidth, ratio: devicePixelRatio }');
   // The keys did reach the page, and the page kept its scale.
   assert.ok(seen.keys.includes('+') && seen.keys.includes('-'), JSON.stringify(seen.keys));
