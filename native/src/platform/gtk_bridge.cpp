@@ -2,6 +2,7 @@
 // command handler; the shell's own operations pass the permission check first.
 #include <memory>
 
+#include "commands/json_answers.hpp"
 #include "platform/gtk_shell_script.hpp"
 #include "platform/gtk_shell_state.hpp"
 
@@ -35,8 +36,9 @@ void run_operation(ShellState& state, const std::string& operation, const json& 
 void handle_message(ShellState& state, JSCValue* value, const std::shared_ptr<BridgeReply>& reply) {
   const char* address = state.view ? webkit_web_view_get_uri(state.view) : nullptr;
   const std::string page = address ? address : "";
-  if (!is_own_page(state.config, page))
+  if (!is_own_page(state.config, page)) {
     return reply->fail("request refused: not the program's page");
+  }
 
   const GCharPtr text(jsc_value_is_string(value) ? jsc_value_to_string(value) : nullptr);
   const json request = text ? json::parse(text.get(), nullptr, false) : json();
@@ -71,10 +73,10 @@ void BridgeReply::answer(bool ok, std::string_view json_text) {
   const std::string envelope =
       std::string(ok ? "[true," : "[false,") + std::string(json_text) + "]";
   auto value = adopt(jsc_value_new_string(context_.get(), envelope.c_str()));
-  webkit_script_message_reply_return_value(reply_, value.get());
+  webkit_script_message_reply_return_value(reply_.get(), value.get());
 }
 
-void BridgeReply::fail(std::string_view text) { answer(false, json(std::string(text)).dump()); }
+void BridgeReply::fail(std::string_view text) { answer(false, json_string(text)); }
 
 void connect_bridge(ShellState& state, WebKitUserContentManager* manager) {
   g_signal_connect(manager, "script-message-with-reply-received::quillsum", G_CALLBACK(on_message),

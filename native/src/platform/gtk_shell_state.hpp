@@ -1,5 +1,6 @@
 #pragma once
 // What the parts of the GTK shell share: the configuration, the handlers and the one window.
+// The callbacks GTK and WebKit call are noexcept: no exception may cross their C frames.
 #include <functional>
 #include <initializer_list>
 #include <memory>
@@ -17,7 +18,6 @@
 
 namespace quillsum {
 
-// The callbacks GTK and WebKit call are noexcept: no exception may cross their C frames.
 struct ShellState {
   AppConfig config;
   Platform& app;
@@ -36,10 +36,7 @@ class BridgeReply {
  public:
   BridgeReply(WebKitScriptMessageReply* reply, JSCContext* context)
       : reply_(webkit_script_message_reply_ref(reply)),
-        context_(GObjectPtr<JSCContext>(JSC_CONTEXT(g_object_ref(context)))) {}
-  BridgeReply(const BridgeReply&) = delete;
-  BridgeReply& operator=(const BridgeReply&) = delete;
-  ~BridgeReply() { webkit_script_message_reply_unref(reply_); }
+        context_(adopt(JSC_CONTEXT(g_object_ref(context)))) {}
 
   // ok with a JSON value, or a failure whose JSON text is the error string.
   void answer(bool ok, std::string_view json_text);
@@ -51,7 +48,7 @@ class BridgeReply {
   }
 
  private:
-  WebKitScriptMessageReply* reply_;
+  GOwned<WebKitScriptMessageReply, webkit_script_message_reply_unref> reply_;
   GObjectPtr<JSCContext> context_;
 };
 
