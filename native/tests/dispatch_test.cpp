@@ -8,11 +8,10 @@ namespace {
 using nlohmann::json;
 using testing::write_bytes;
 
-class DispatchTest : public testing::TempFolderTest {
+class DispatchTest : public testing::PlatformTest {
  protected:
   void SetUp() override {
-    TempFolderTest::SetUp();
-    app.emplace(root);
+    PlatformTest::SetUp();
     notes = (root / "notes").string();
   }
 
@@ -31,7 +30,6 @@ class DispatchTest : public testing::TempFolderTest {
     return answers.empty() ? Answer{false, ""} : answers[0];
   }
 
-  std::optional<testing::TestPlatform> app;
   std::string notes;
 };
 

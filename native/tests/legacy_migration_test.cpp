@@ -10,17 +10,10 @@ using testing::read_bytes;
 using testing::write_bytes;
 namespace fs = std::filesystem;
 
-class LegacyMigrationTest : public testing::TempFolderTest {
+class LegacyMigrationTest : public testing::PlatformTest {
  protected:
-  void SetUp() override {
-    TempFolderTest::SetUp();
-    app.emplace(root);
-  }
-
   fs::path own(const fs::path& known) { return known / "com.quillsum.desktop"; }
   fs::path legacy(const fs::path& known) { return known / "com.ledgerly.desktop"; }
-
-  std::optional<testing::TestPlatform> app;
 };
 
 TEST_F(LegacyMigrationTest, FirstStartCopiesTopLevelFilesOfBothKinds) {

@@ -8,16 +8,9 @@ namespace {
 using testing::read_bytes;
 using testing::write_bytes;
 
-class SettingsStoreTest : public testing::TempFolderTest {
+class SettingsStoreTest : public testing::PlatformTest {
  protected:
-  void SetUp() override {
-    TempFolderTest::SetUp();
-    app.emplace(root);
-  }
-
   std::filesystem::path app_folder() const { return root / "roaming" / "com.quillsum.desktop"; }
-
-  std::optional<testing::TestPlatform> app;
 };
 
 TEST_F(SettingsStoreTest, FirstStartAnswersNoSettingsAndCreatesTheAppFolder) {

@@ -8,15 +8,7 @@ namespace {
 using testing::read_bytes;
 using testing::write_bytes;
 
-class SystemCommandsTest : public testing::TempFolderTest {
- protected:
-  void SetUp() override {
-    TempFolderTest::SetUp();
-    app.emplace(root);
-  }
-
-  std::optional<testing::TestPlatform> app;
-};
+using SystemCommandsTest = testing::PlatformTest;
 
 TEST_F(SystemCommandsTest, ReadTextReplacesInvalidBytesAndKeepsTheRest) {
   const auto path = root / "import.txt";

@@ -97,4 +97,15 @@ class TestPlatform : public Platform {
   }
 };
 
+// A fresh folder with a TestPlatform whose folders lie in it.
+class PlatformTest : public TempFolderTest {
+ protected:
+  void SetUp() override {
+    TempFolderTest::SetUp();
+    app.emplace(root);
+  }
+
+  std::optional<TestPlatform> app;
+};
+
 }  // namespace quillsum::testing
