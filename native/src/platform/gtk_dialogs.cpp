@@ -98,6 +98,22 @@ void chooser_answered(GtkNativeDialog* dialog, gint response, gpointer data) noe
   g_object_unref(dialog);  // the reference show_chooser made; the pending answer goes with it
 }
 
+// Opens the chooser at the page's default path: a folder, the file to save as, or the file to pick.
+void start_at(GtkFileChooser* chooser, const std::filesystem::path& start, bool save) {
+  if (start.empty()) return;
+  std::error_code error;
+  if (std::filesystem::is_directory(start, error)) {
+    gtk_file_chooser_set_current_folder(chooser, start.c_str());
+  } else if (save) {
+    if (start.has_parent_path()) {
+      gtk_file_chooser_set_current_folder(chooser, start.parent_path().c_str());
+    }
+    gtk_file_chooser_set_current_name(chooser, start.filename().c_str());
+  } else {
+    gtk_file_chooser_set_filename(chooser, start.c_str());
+  }
+}
+
 void show_chooser(ShellState& state, bool save, const json& args,
                   std::shared_ptr<BridgeReply> reply) {
   const bool directory = !save && flag_of(args, "directory");
@@ -112,18 +128,7 @@ void show_chooser(ShellState& state, bool save, const json& args,
   gtk_file_chooser_set_do_overwrite_confirmation(chooser, save);
   add_filters(chooser, args);
 
-  const std::filesystem::path start = text_of(args, "defaultPath");
-  std::error_code error;
-  if (!start.empty() && std::filesystem::is_directory(start, error)) {
-    gtk_file_chooser_set_current_folder(chooser, start.c_str());
-  } else if (save && !start.empty()) {
-    if (start.has_parent_path())
-      gtk_file_chooser_set_current_folder(chooser, start.parent_path().c_str());
-    gtk_file_chooser_set_current_name(chooser, start.filename().c_str());
-  } else if (!start.empty()) {
-    gtk_file_chooser_set_filename(chooser, start.c_str());
-  }
-
+  start_at(chooser, text_of(args, "defaultPath"), save);
   on_response(dialog, G_CALLBACK(chooser_answered), {std::move(reply), multiple});
   gtk_native_dialog_show(GTK_NATIVE_DIALOG(dialog));
 }
