@@ -156,8 +156,7 @@ function sameQ(a, b) {
 
 // The text of a result depends only on the quantity, the language and the decimals; a line
 // mostly computes what it computed on the last keystroke.
-function formatted(src, q) {
-  const form = formOf(src);
+function formatted(form, q) {
   const last = form.shown;
   if (last && last.dec === settings.dec && sameQ(last.q, q)) return last;
   const shown = { dec: settings.dec, q, ...fmtQ(q) };
@@ -167,8 +166,7 @@ function formatted(src, q) {
   return shown;
 }
 
-export function evalSource(src, ctx) {
-  const form = formOf(src);
+function evalForm(form, ctx) {
   if (form.rate) return rateLine(form, ctx);
   const { name } = form;
   if (form.reserved) throw new CE('eReserved', name);
@@ -189,7 +187,7 @@ export function evalSource(src, ctx) {
   return { q, name };
 }
 
-// The code a line gives to evalSource: null for a blank line or a heading (the block ends), ''
+// The code a line gives to evalForm: null for a blank line or a heading (the block ends), ''
 // when nothing is left after marker, comment and label.
 function readSource(line) {
   // A note saved with CRLF line ends computes as with LF.
@@ -201,21 +199,27 @@ function readSource(line) {
   return NON_WS.test(src) ? src : '';
 }
 
-const SOURCES = new TextMemo();
+// A line's form straight from its text, in one look-up: null and '' as from readSource.
+function lineFormOf(line) {
+  const src = readSource(line);
+  return src === null || src === '' ? src : formOf(src);
+}
+
+const LINES = { de: new TextMemo(), en: new TextMemo() };
 
 function evalLine(line, ctx, names) {
-  const src = SOURCES.get(line, readSource);
-  if (src === null) {
+  const form = LINES[context.lang].get(line, lineFormOf);
+  if (form === null) {
     ctx.block = [];
     return null;
   }
-  if (src === '') return null;
+  if (form === '') return null;
   ctx.agg = false;
   try {
-    const r = evalSource(src, ctx);
+    const r = evalForm(form, ctx);
     if (!r) return null;
     if (r.name) names.add(r.name);
-    const { text, num } = formatted(src, r.q);
+    const { text, num } = formatted(form, r.q);
     if (!r.rate) {
       if (!ctx.agg && !r.q.pct) ctx.block.push(r.q);
       ctx.prev = r.q;
