@@ -141,25 +141,29 @@ function rateLine(form, ctx) {
   return { q, name: null, rate: true };
 }
 
-function sameQ(a, b) {
-  if (a.x !== b.x || a.pct !== b.pct || a.u.size !== b.u.size) return false;
-  if (a.u.size === 0) return true;
-  if (a.u.size === 1) {
-    const [sym] = a.u.keys();
-    return a.u.get(sym) === b.u.get(sym);
+function sameUnits(a, b) {
+  if (a.size !== b.size) return false;
+  if (a.size === 0) return true;
+  if (a.size === 1) {
+    const [sym] = a.keys();
+    return a.get(sym) === b.get(sym);
   }
   // The order of the units decides the text.
-  const bk = b.u.keys();
-  for (const sym of a.u.keys()) if (bk.next().value !== sym || a.u.get(sym) !== b.u.get(sym)) return false;
+  const bk = b.keys();
+  for (const sym of a.keys()) if (bk.next().value !== sym || a.get(sym) !== b.get(sym)) return false;
   return true;
 }
+
+const sameQ = (a, b) => a.x === b.x && a.pct === b.pct && sameUnits(a.u, b.u);
 
 // The text of a result depends only on the quantity, the language and the decimals; a line
 // mostly computes what it computed on the last keystroke.
 function formatted(form, q) {
   const last = form.shown;
   if (last && last.dec === settings.dec && sameQ(last.q, q)) return last;
-  const shown = { dec: settings.dec, q, ...fmtQ(q) };
+  // A value in the same units as the last one (a "Summe" in every block) keeps its unit text.
+  const unit = last && !q.pct && !last.q.pct && sameUnits(last.q.u, q.u) ? last.unit : undefined;
+  const shown = { dec: settings.dec, q, ...fmtQ(q, unit) };
   // A text that many lines share with other values ("Summe") keeps its first result: replacing
   // it on every miss would churn long-lived memory.
   if (!last || last.dec !== settings.dec) form.shown = shown;

@@ -113,12 +113,13 @@ export function fmtNum(x, u) {
   return text;
 }
 
-export function fmtQ(q) {
+// `known` is the text of q's units when the caller already has it.
+export function fmtQ(q, known) {
   if (q.pct) {
     const n = fmtNum(q.x * 100);
     return { text: n + (langOf() === 'en' ? '%' : ' %'), num: n };
   }
   const n = fmtNum(q.x, q.u);
-  const unit = fmtU(q.u);
-  return { text: unit ? `${n} ${unit}` : n, num: n };
+  const unit = known ?? fmtU(q.u);
+  return { text: unit ? `${n} ${unit}` : n, num: n, unit };
 }
