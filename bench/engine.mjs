@@ -100,12 +100,21 @@ const mLongLines = LONG.map(([lang, what, line]) => {
 });
 const mConvert = CONVERT.map(([from, to, what, line]) => [what, median((i) => convertText(fresh(line, i), from, to), 11)]);
 setLang('de');
-// What the caches keep after many edits of one long line.
-gc();
-const heap0 = process.memoryUsage().heapUsed;
-for (let i = 0; i < 300; i++) evaluate(longLine(i % 50) + 'x'.repeat(i));
-gc();
-const keptMB = (process.memoryUsage().heapUsed - heap0) / 1e6;
+// What the caches keep after many edits: of one long line, and of one line each in a long note.
+function heapKeptMB(edit) {
+  gc();
+  const heap0 = process.memoryUsage().heapUsed;
+  for (let i = 0; i < 300; i++) evaluate(edit(i));
+  gc();
+  return (process.memoryUsage().heapUsed - heap0) / 1e6;
+}
+const keptMB = heapKeptMB((i) => longLine(i % 50) + 'x'.repeat(i));
+const noteLines = large.split('\n');
+const keptNoteMB = heapKeptMB((i) => {
+  const lines = noteLines.slice();
+  lines[i] = `Neu ${i} 7 kg * ${i}`;
+  return lines.join('\n');
+});
 console.log(`evaluate  1,000 lines: ${spread(m1)} (goal ≤ 4 ms)`);
 console.log(`evaluate 10,000 lines: ${spread(m10)}`);
 console.log(`ratio 10,000 / 1,000: ${(m10.median / m1.median).toFixed(1)} (goal ≤ 12)`);
@@ -115,3 +124,4 @@ console.log(`one line of 100,000 characters: ${mLong.toFixed(2)} ms median (goal
 for (const [what, m] of mLongLines) console.log(`evaluate, ${what}: ${m.toFixed(2)} ms median`);
 for (const [what, m] of mConvert) console.log(`convertText, ${what}: ${m.toFixed(2)} ms median`);
 console.log(`heap kept after 300 edits of a 100,000-character line: ${keptMB.toFixed(0)} MB`);
+console.log(`heap kept after 300 one-line edits of the 10,000-line note: ${keptNoteMB.toFixed(0)} MB`);

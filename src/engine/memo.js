@@ -3,6 +3,10 @@
 const MAX_ENTRIES = 50000;
 const MAX_CHARS = 1000000;
 
+// A line split from a note can be a slice that keeps the whole note text alive; a cached key, and
+// everything derived from it, is built from a copy of its own so that old notes can be collected.
+const ownCopy = (s) => JSON.parse(JSON.stringify(s));
+
 export class TextMemo {
   constructor() {
     this.map = new Map();
@@ -16,8 +20,9 @@ export class TextMemo {
         this.map.clear();
         this.chars = 0;
       }
-      v = make(key);
-      this.map.set(key, v);
+      const own = ownCopy(key);
+      v = make(own);
+      this.map.set(own, v);
       this.chars += key.length;
     }
     return v;
