@@ -1,5 +1,5 @@
 // Page start-up: show the notes folder the host reports, and quit when the host asks to close.
-import { invoke, listen } from './ui/shell.js';
+import { invoke, listen } from './host/shell.js';
 
 function notesFolder(config) {
   try {

@@ -1,0 +1,16 @@
+// The host's commands by name, with their argument keys: the one place the page spells them.
+import { invoke } from './shell.js';
+
+export const loadConfig = () => invoke('load_config');
+export const listNotes = (dir) => invoke('list_notes', { dir });
+export const listMeta = (dir) => invoke('list_meta', { dir });
+export const readNote = (dir, name) => invoke('read_note', { dir, name });
+export const writeNote = (dir, name, oldName, text) =>
+  invoke('write_note', { dir, name, oldName, text });
+export const deleteNote = (dir, name) => invoke('delete_note', { dir, name });
+export const readText = (path) => invoke('read_text', { path });
+export const writeText = (path, text) => invoke('write_text', { path, text });
+export const openFolder = (dir) => invoke('open_folder', { dir });
+export const openUrl = (url) => invoke('open_url', { url });
+export const saveSettings = (json) => invoke('save_settings', { json });
+export const quit = () => invoke('quit');
