@@ -8,8 +8,8 @@
 #include "app/page_files.hpp"
 #include "commands/dispatch.hpp"
 #include "fail_fast.hpp"
-#include "platform/gtk_shell.hpp"
 #include "platform/system_platform.hpp"
+#include "shell/shell.hpp"
 
 namespace {
 
@@ -23,21 +23,22 @@ constexpr bool automation_build = false;
 
 int main() {
   using namespace quillsum;
-  SystemPlatform app(end_shell_loop);
-
-  ShellBuilder builder(app);
-  builder.register_dialogs(automation_build ? DialogAnswers::test_queue : DialogAnswers::native);
-  builder.setup(migrate_legacy_data)
-      .on_window_event(guard_close_request)
-      .invoke_handler(dispatch_command);
-  if (automation_build) builder.allow_automation();
+  SystemPlatform platform(end_shell_loop);
+  const ShellOptions options{
+      .platform = platform,
+      .setup = migrate_legacy_data,
+      .on_window_event = guard_close_request,
+      .on_command = dispatch_command,
+      .dialogs = automation_build ? DialogAnswers::test_queue : DialogAnswers::native,
+      .automation = automation_build,
+  };
 
   std::optional<AppConfig> config;
   const auto started = run_on_config_thread(
       [&config] { config.emplace(build_app_context(PageFiles(embedded_page))); });
   if (!started) fail_fast(started.error());
 
-  auto shell = builder.build(std::move(*config));
+  auto shell = make_shell(options, std::move(*config));
   if (!shell) fail_fast("Quillsum konnte nicht gestartet werden: " + shell.error());
   shell.value()->run();
 }

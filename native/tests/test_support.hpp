@@ -102,10 +102,10 @@ class PlatformTest : public TempFolderTest {
  protected:
   void SetUp() override {
     TempFolderTest::SetUp();
-    app.emplace(root);
+    platform.emplace(root);
   }
 
-  std::optional<TestPlatform> app;
+  std::optional<TestPlatform> platform;
 };
 
 }  // namespace quillsum::testing

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "commands/settings_store.hpp"
+#include "platform/platform.hpp"
 
 namespace quillsum {
 

@@ -4,8 +4,6 @@
 #include <system_error>
 #include <vector>
 
-#include "commands/settings_store.hpp"
-
 namespace quillsum {
 namespace {
 
@@ -44,9 +42,9 @@ void migrate_kind(const Result<fs::path>& known_folder) {
 
 }  // namespace
 
-Result<void> migrate_legacy_data(Platform& app) {
-  migrate_kind(app.roaming_app_data());
-  migrate_kind(app.local_app_data());
+Result<void> migrate_legacy_data(Platform& platform) {
+  migrate_kind(platform.roaming_app_data());
+  migrate_kind(platform.local_app_data());
   return {};
 }
 

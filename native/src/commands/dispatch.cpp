@@ -25,7 +25,7 @@ using Values = std::vector<std::optional<std::string>>;
 struct CommandEntry {
   std::string_view name;
   std::vector<ArgSpec> args;  // in decoding order
-  Answer (*run)(Platform& app, const Values& values);
+  Answer (*run)(Platform& platform, const Values& values);
 };
 
 Answer success(std::string json) { return {true, std::move(json)}; }
@@ -58,8 +58,8 @@ const std::array<CommandEntry, 12> kCommands = {{
      }},
     {"delete_note",
      {{"dir"}, {"name"}},
-     [](Platform& app, const Values& v) {
-       return answer_of(delete_note(*v[0], *v[1], app.now_ms()));
+     [](Platform& platform, const Values& v) {
+       return answer_of(delete_note(*v[0], *v[1], platform.now_ms()));
      }},
     {"read_text",
      {{"path"}},
@@ -69,18 +69,20 @@ const std::array<CommandEntry, 12> kCommands = {{
      [](Platform&, const Values& v) { return answer_of(write_text(*v[0], *v[1])); }},
     {"open_folder",
      {{"dir"}},
-     [](Platform& app, const Values& v) { return answer_of(open_folder(app, *v[0])); }},
+     [](Platform& platform, const Values& v) { return answer_of(open_folder(platform, *v[0])); }},
     {"open_url",
      {{"url"}},
-     [](Platform& app, const Values& v) { return answer_of(open_url(app, *v[0])); }},
+     [](Platform& platform, const Values& v) { return answer_of(open_url(platform, *v[0])); }},
     {"save_settings",
      {{"json"}},
-     [](Platform& app, const Values& v) { return answer_of(save_settings(app, *v[0])); }},
-    {"load_config", {}, [](Platform& app, const Values&) { return answer_of(load_config(app)); }},
+     [](Platform& platform, const Values& v) { return answer_of(save_settings(platform, *v[0])); }},
+    {"load_config",
+     {},
+     [](Platform& platform, const Values&) { return answer_of(load_config(platform)); }},
     {"quit",
      {},
-     [](Platform& app, const Values&) {
-       quit(app);
+     [](Platform& platform, const Values&) {
+       quit(platform);
        return success("null");
      }},
 }};
@@ -104,7 +106,7 @@ Result<std::optional<std::string>> decode_arg(const nlohmann::json& args, std::s
   return std::optional<std::string>(found->get<std::string>());
 }
 
-Answer run_command(const CommandEntry& command, const nlohmann::json& args, Platform& app) {
+Answer run_command(const CommandEntry& command, const nlohmann::json& args, Platform& platform) {
   // Failures are values; what still throws (running out of memory) is answered, not passed on.
   try {
     Values values;
@@ -113,7 +115,7 @@ Answer run_command(const CommandEntry& command, const nlohmann::json& args, Plat
       if (!value) return failure(value.error());
       values.push_back(std::move(value).value());
     }
-    return command.run(app, values);
+    return command.run(platform, values);
   } catch (const std::exception& error) {
     return failure(error.what());
   }
@@ -124,7 +126,7 @@ Answer run_command(const CommandEntry& command, const nlohmann::json& args, Plat
 bool dispatch_command(CommandRequest request) {
   const auto command = std::ranges::find(kCommands, request.name, &CommandEntry::name);
   if (command == kCommands.end()) return false;
-  request.respond(run_command(*command, request.args, request.app));
+  request.respond(run_command(*command, request.args, request.platform));
   return true;
 }
 

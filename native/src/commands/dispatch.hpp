@@ -19,7 +19,7 @@ struct Answer {
 struct CommandRequest {
   std::string name;
   nlohmann::json args;  // a JSON object; keys matched exactly
-  Platform& app;
+  Platform& platform;
   std::function<void(Answer)> respond;
 };
 

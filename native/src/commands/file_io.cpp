@@ -1,6 +1,7 @@
 #include "commands/file_io.hpp"
 
 #include <cerrno>
+#include <cstdio>
 #include <system_error>
 
 #include <fcntl.h>
@@ -43,6 +44,12 @@ UniqueFd open_file(const std::filesystem::path& path, int flags) {
   return UniqueFd(fd);
 }
 
+std::filesystem::path temporary_path(const std::filesystem::path& target) {
+  std::string file_name = target.filename().string();
+  if (file_name.empty() || !is_valid_utf8(file_name)) file_name = "note";
+  return target.parent_path() / ("." + file_name + ".tmp");
+}
+
 }  // namespace
 
 Result<std::string> read_file_bytes(const std::filesystem::path& path) {
@@ -82,6 +89,21 @@ Result<void> write_whole_file(const std::filesystem::path& path, std::string_vie
   }
   if (flush == Flush::to_disk && ::fsync(file.get()) != 0) return os_error(errno);
   if (file.close() != 0 && errno != EINTR) return os_error(errno);
+  return {};
+}
+
+Result<void> write_atomic(const std::filesystem::path& target, std::string_view bytes) {
+  const std::filesystem::path temporary = temporary_path(target);
+  // Flushed before the rename, so a power cut leaves the old content or the whole new one.
+  auto written = write_whole_file(temporary, bytes, Flush::to_disk);
+  if (!written) return written;
+  if (std::rename(temporary.c_str(), target.c_str()) != 0) {
+    const int rename_errno = errno;
+    remove_file(temporary);
+    return os_error(rename_errno);
+  }
+  // The content is in place now; a folder that cannot be synced does not undo that.
+  sync_folder(target.has_parent_path() ? target.parent_path() : std::filesystem::path("."));
   return {};
 }
 

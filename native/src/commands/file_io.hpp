@@ -16,6 +16,8 @@ Result<std::string> read_utf8_file(const std::filesystem::path& path);
 // Creates or truncates the file and writes all bytes; with Flush::to_disk, fsyncs before closing.
 Result<void> write_whole_file(const std::filesystem::path& path, std::string_view bytes,
                               Flush flush = Flush::none);
+// Replaces the target's content in one step through ".{name}.tmp" beside it, flushed to disk.
+Result<void> write_atomic(const std::filesystem::path& target, std::string_view bytes);
 // Creates the folder and its parents; an existing folder is success.
 Result<void> create_folder(const std::filesystem::path& folder);
 // Removes a file, never a folder; best effort.

@@ -7,7 +7,6 @@
 
 #include "commands/file_io.hpp"
 #include "commands/note_names.hpp"
-#include "commands/utf8_text.hpp"
 #include "platform/error_text.hpp"
 
 namespace quillsum {
@@ -19,12 +18,6 @@ namespace {
 bool exists_followed(const fs::path& path) {
   struct stat info;
   return ::stat(path.c_str(), &info) == 0;
-}
-
-fs::path temporary_path(const fs::path& target) {
-  std::string file_name = target.filename().string();
-  if (file_name.empty() || !is_valid_utf8(file_name)) file_name = "note";
-  return target.parent_path() / ("." + file_name + ".tmp");
 }
 
 // The note's file as a listing names it: "{name}.calc", or else "{name}" with the extension
@@ -90,21 +83,6 @@ std::string unique_note_name(const fs::path& folder, const std::string& base) {
     candidate = base + " (" + std::to_string(counter) + ")";
   }
   return candidate;
-}
-
-Result<void> write_atomic(const fs::path& target, std::string_view bytes) {
-  const fs::path temporary = temporary_path(target);
-  // Flushed before the rename, so a power cut leaves the old content or the whole new one.
-  auto written = write_whole_file(temporary, bytes, Flush::to_disk);
-  if (!written) return written;
-  if (std::rename(temporary.c_str(), target.c_str()) != 0) {
-    const int rename_errno = errno;
-    remove_file(temporary);
-    return os_error(rename_errno);
-  }
-  // The content is in place now; a folder that cannot be synced does not undo that.
-  sync_folder(target.has_parent_path() ? target.parent_path() : fs::path("."));
-  return {};
 }
 
 Result<std::vector<NoteFile>> list_notes(const fs::path& folder) {

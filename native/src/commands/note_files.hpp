@@ -27,8 +27,6 @@ std::uint64_t modified_ms(const std::filesystem::path& path);
 Result<std::vector<ScannedNote>> scan_note_files(const std::filesystem::path& folder);
 // A note name that no entry of the folder uses: base, "base (2)", "base (3)", ...
 std::string unique_note_name(const std::filesystem::path& folder, const std::string& base);
-// Replaces the target's content in one step through ".{name}.tmp" beside it, flushed to disk.
-Result<void> write_atomic(const std::filesystem::path& target, std::string_view bytes);
 
 Result<std::vector<NoteFile>> list_notes(const std::filesystem::path& folder);
 Result<std::vector<NoteFileMeta>> list_meta(const std::filesystem::path& folder);

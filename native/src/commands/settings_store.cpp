@@ -3,23 +3,22 @@
 #include <sys/stat.h>
 
 #include "commands/file_io.hpp"
-#include "commands/note_files.hpp"
 #include "commands/utf8_text.hpp"
 
 namespace quillsum {
 
 namespace fs = std::filesystem;
 
-Result<fs::path> settings_path(const Platform& app) {
-  auto roaming = app.roaming_app_data();
+Result<fs::path> settings_path(const Platform& platform) {
+  auto roaming = platform.roaming_app_data();
   if (!roaming) return roaming;
   const fs::path folder = roaming.value() / kAppIdentifier;
   if (auto created = create_folder(folder); !created) return Error{created.error()};
   return folder / kSettingsFile;
 }
 
-Result<std::string> default_notes_folder(const Platform& app) {
-  auto documents = app.documents();
+Result<std::string> default_notes_folder(const Platform& platform) {
+  auto documents = platform.documents();
   if (!documents) return Error{documents.error()};
   const fs::path current = documents.value() / "Quillsum";
   const fs::path legacy = documents.value() / "Ledgerly";
@@ -29,17 +28,17 @@ Result<std::string> default_notes_folder(const Platform& app) {
   return decode_utf8_lossy((use_legacy ? legacy : current).string());
 }
 
-Result<void> save_settings(const Platform& app, std::string_view json) {
-  auto path = settings_path(app);
+Result<void> save_settings(const Platform& platform, std::string_view json) {
+  auto path = settings_path(platform);
   if (!path) return Error{path.error()};
   return write_atomic(path.value(), json);
 }
 
-Result<LoadConfigAnswer> load_config(const Platform& app) {
-  auto path = settings_path(app);
+Result<LoadConfigAnswer> load_config(const Platform& platform) {
+  auto path = settings_path(platform);
   if (!path) return Error{path.error()};
   auto settings = read_utf8_file(path.value());
-  auto default_dir = default_notes_folder(app);
+  auto default_dir = default_notes_folder(platform);
   if (!default_dir) return Error{default_dir.error()};
   LoadConfigAnswer answer{std::nullopt, std::move(default_dir).value()};
   if (settings) answer.settings = std::move(settings).value();

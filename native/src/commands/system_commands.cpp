@@ -27,18 +27,19 @@ Result<void> write_text(const std::filesystem::path& path, std::string_view text
   return write_whole_file(path, text);
 }
 
-Result<void> open_folder(Platform& app, const std::filesystem::path& folder) {
+Result<void> open_folder(Platform& platform, const std::filesystem::path& folder) {
   if (auto created = create_folder(folder); !created) return created;
   // A folder named like an option would be read as one; "./" keeps it the same folder.
   const std::string argument = folder.string();
-  return app.start_program(kFileManager, {argument.starts_with('-') ? "./" + argument : argument});
+  return platform.start_program(kFileManager,
+                                {argument.starts_with('-') ? "./" + argument : argument});
 }
 
-Result<void> open_url(Platform& app, const std::string& url) {
+Result<void> open_url(Platform& platform, const std::string& url) {
   if (!is_safe_https_url(url)) return Error{kInvalidAddress};
-  return app.start_program(kFileManager, {url});
+  return platform.start_program(kFileManager, {url});
 }
 
-void quit(Platform& app) { app.request_exit(0); }
+void quit(Platform& platform) { platform.request_exit(0); }
 
 }  // namespace quillsum

@@ -15,8 +15,8 @@ bool is_safe_https_url(std::string_view url);
 
 Result<std::string> read_text(const std::filesystem::path& path);
 Result<void> write_text(const std::filesystem::path& path, std::string_view text);
-Result<void> open_folder(Platform& app, const std::filesystem::path& folder);
-Result<void> open_url(Platform& app, const std::string& url);
-void quit(Platform& app);
+Result<void> open_folder(Platform& platform, const std::filesystem::path& folder);
+Result<void> open_url(Platform& platform, const std::string& url);
+void quit(Platform& platform);
 
 }  // namespace quillsum

@@ -1,6 +1,8 @@
 #pragma once
-// The operations the commands and the start-up need from the system. Commands see only this
-// interface; the GLib/POSIX implementation lives beside it, and tests point the folders elsewhere.
+// The system operations that tests replace: the known folders, starting programs, ending the
+// event loop and the clock. Commands, the start-up and the shell reach them only through this
+// interface; SystemPlatform implements it on GLib and POSIX, and tests put the folders in a
+// temporary folder. Files are read and written directly through std::filesystem and POSIX.
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -9,6 +11,9 @@
 #include "result.hpp"
 
 namespace quillsum {
+
+// Names the program's own folder inside the known folders.
+inline constexpr const char* kAppIdentifier = "com.quillsum.desktop";
 
 class Platform {
  public:

@@ -1,7 +1,7 @@
 // Serves the compiled-in page files from the program's own origin, each with the policy header.
 #include <libsoup/soup.h>
 
-#include "platform/gtk_shell_state.hpp"
+#include "shell/shell_state.hpp"
 
 namespace quillsum {
 namespace {

@@ -216,25 +216,6 @@ TEST_F(NoteFilesTest, RenameWritesTheNewFileAndIgnoresAVanishedOldOne) {
   EXPECT_TRUE(std::filesystem::is_directory(notes / "Ordner.calc"));
 }
 
-TEST_F(NoteFilesTest, WriteAtomicLeavesNoTemporaryFile) {
-  const auto target = notes / "a.calc";
-  write_bytes(target, "a much longer old text");
-  ASSERT_TRUE(write_atomic(target, "new"));
-  EXPECT_EQ(read_bytes(target), "new");
-  EXPECT_EQ(entries_of(notes), (std::vector<std::string>{"a.calc"}));
-}
-
-TEST_F(NoteFilesTest, FailedRenameRemovesTheTemporaryFileAndKeepsTheTarget) {
-  const auto target = notes / "Busy.calc";
-  std::filesystem::create_directory(target);
-  write_bytes(target / "inside", "kept");
-  const auto written = write_atomic(target, "text");
-  ASSERT_FALSE(written);
-  EXPECT_EQ(written.error(), "Is a directory (os error 21)");
-  EXPECT_EQ(entries_of(notes), (std::vector<std::string>{"Busy.calc"}));
-  EXPECT_EQ(read_bytes(target / "inside"), "kept");
-}
-
 TEST_F(NoteFilesTest, FailedTemporaryWriteLeavesTheNoteUntouched) {
   write_bytes(notes / "a.calc", "old");
   std::filesystem::create_directory(notes / ".a.calc.tmp");

@@ -19,7 +19,7 @@ class DispatchTest : public testing::PlatformTest {
   std::pair<bool, std::vector<Answer>> call(const std::string& name, const json& args) {
     std::vector<Answer> answers;
     const bool handled =
-        dispatch_command({name, args, *app, [&answers](Answer a) { answers.push_back(a); }});
+        dispatch_command({name, args, *platform, [&answers](Answer a) { answers.push_back(a); }});
     return {handled, answers};
   }
 
@@ -33,13 +33,13 @@ class DispatchTest : public testing::PlatformTest {
   std::string notes;
 };
 
-TEST_F(DispatchTest, OnlyTheTwelveExactNamesAreHandled) {
+TEST_F(DispatchTest, OnlyTheExactCommandNamesAreHandled) {
   for (const char* name : {"Quit", "quit ", "list-notes", "", "LOAD_CONFIG", "dispatch"}) {
     const auto [handled, answers] = call(name, json::object());
     EXPECT_FALSE(handled) << name;
     EXPECT_TRUE(answers.empty());
   }
-  EXPECT_FALSE(app->exit_code);
+  EXPECT_FALSE(platform->exit_code);
   for (const char* name :
        {"list_notes", "list_meta", "read_note", "write_note", "delete_note", "read_text",
         "write_text", "open_folder", "open_url", "save_settings", "load_config", "quit"}) {
@@ -89,7 +89,7 @@ TEST_F(DispatchTest, ArgumentFailuresNameTheFirstBadKeyInTableOrder) {
     EXPECT_EQ(json::parse(got.json), c.error);
   }
   EXPECT_TRUE(testing::entries_of(root).empty());  // no folder, no file, no program
-  EXPECT_TRUE(app->started.empty());
+  EXPECT_TRUE(platform->started.empty());
 }
 
 TEST_F(DispatchTest, OldNameMayBeMissingOrNull) {
@@ -143,9 +143,9 @@ TEST_F(DispatchTest, SettingsAndSystemCommandsAnswerThroughTheChannel) {
             "null");
   EXPECT_EQ(answer("open_folder", {{"dir", notes}}).json, "null");
   EXPECT_EQ(answer("open_url", {{"url", "https://"}}).json, "null");
-  EXPECT_EQ(app->started.size(), 2u);
+  EXPECT_EQ(platform->started.size(), 2u);
   EXPECT_EQ(answer("quit", {{"code", 3}}).json, "null");
-  EXPECT_EQ(app->exit_code, 0);
+  EXPECT_EQ(platform->exit_code, 0);
 }
 
 TEST_F(DispatchTest, ArgumentsThatAreNoObjectHaveNoKeys) {

@@ -3,8 +3,8 @@
 #include <memory>
 
 #include "commands/json_answers.hpp"
-#include "platform/gtk_shell_script.hpp"
-#include "platform/gtk_shell_state.hpp"
+#include "shell/shell_script.hpp"
+#include "shell/shell_state.hpp"
 
 namespace quillsum {
 namespace {
@@ -13,10 +13,10 @@ using nlohmann::json;
 
 void run_command(ShellState& state, const std::string& name, json args,
                  const std::shared_ptr<BridgeReply>& reply) {
-  const bool handled = state.command(CommandRequest{
+  const bool handled = state.options.on_command(CommandRequest{
       .name = name,
       .args = std::move(args),
-      .app = state.app,
+      .platform = state.options.platform,
       .respond = [reply](Answer answer) { reply->answer(answer.ok, answer.json); },
   });
   if (!handled) reply->fail("Command " + name + " not found");
@@ -26,9 +26,7 @@ void run_operation(ShellState& state, const std::string& operation, const json& 
                    const std::string& page, const std::shared_ptr<BridgeReply>& reply) {
   if (operation_permitted(state.config, operation, state.config.window.label, page)) {
     if (operation == "event.listen") return reply->succeed("null");
-    if (operation.starts_with("dialog.") && state.dialogs) {
-      return run_dialog(state, operation, args, reply);
-    }
+    if (operation.starts_with("dialog.")) return run_dialog(state, operation, args, reply);
   }
   reply->fail(operation + " not allowed");
 }
@@ -79,12 +77,15 @@ void BridgeReply::answer(bool ok, std::string_view json_text) {
 void BridgeReply::fail(std::string_view text) { answer(false, json_string(text)); }
 
 void connect_bridge(ShellState& state, WebKitUserContentManager* manager) {
-  g_signal_connect(manager, "script-message-with-reply-received::quillsum", G_CALLBACK(on_message),
-                   &state);
-  webkit_user_content_manager_register_script_message_handler_with_reply(
-      manager, bridge_handler_name, nullptr);
+  const std::string handler(bridge_handler_name);
+  g_signal_connect(manager, ("script-message-with-reply-received::" + handler).c_str(),
+                   G_CALLBACK(on_message), &state);
+  webkit_user_content_manager_register_script_message_handler_with_reply(manager, handler.c_str(),
+                                                                         nullptr);
+  const std::string source =
+      "(" + std::string(shell_script) + ")(" + json_string(bridge_handler_name) + ");";
   const GOwned<WebKitUserScript, webkit_user_script_unref> script(
-      webkit_user_script_new(shell_script, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+      webkit_user_script_new(source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
                              WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr));
   webkit_user_content_manager_add_script(manager, script.get());
 }

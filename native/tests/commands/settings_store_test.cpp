@@ -14,7 +14,7 @@ class SettingsStoreTest : public testing::PlatformTest {
 };
 
 TEST_F(SettingsStoreTest, FirstStartAnswersNoSettingsAndCreatesTheAppFolder) {
-  const auto config = load_config(*app);
+  const auto config = load_config(*platform);
   ASSERT_TRUE(config) << config.error();
   EXPECT_EQ(config.value().settings, std::nullopt);
   EXPECT_EQ(config.value().default_dir, (root / "Documents" / "Quillsum").string());
@@ -24,19 +24,19 @@ TEST_F(SettingsStoreTest, FirstStartAnswersNoSettingsAndCreatesTheAppFolder) {
 
 TEST_F(SettingsStoreTest, SettingsAreStoredAndAnsweredByteForByte) {
   const std::string settings = "{\n  \"dec\": \"auto\",\n  \"lang\": \"de\"\n}\n\xC3\xA4";
-  ASSERT_TRUE(save_settings(*app, settings));
+  ASSERT_TRUE(save_settings(*platform, settings));
   EXPECT_EQ(read_bytes(app_folder() / "settings.json"), settings);
-  EXPECT_EQ(load_config(*app).value().settings, settings);
+  EXPECT_EQ(load_config(*platform).value().settings, settings);
   EXPECT_EQ(testing::entries_of(app_folder()), (std::vector<std::string>{"settings.json"}));
 
-  ASSERT_TRUE(save_settings(*app, ""));
-  EXPECT_EQ(load_config(*app).value().settings, "");
+  ASSERT_TRUE(save_settings(*platform, ""));
+  EXPECT_EQ(load_config(*platform).value().settings, "");
 }
 
 TEST_F(SettingsStoreTest, UnreadableSettingsGiveNullNotAnError) {
   std::filesystem::create_directories(app_folder());
   write_bytes(app_folder() / "settings.json", "{\"a\":\"\xFF\"}");
-  const auto config = load_config(*app);
+  const auto config = load_config(*platform);
   ASSERT_TRUE(config);
   EXPECT_EQ(config.value().settings, std::nullopt);
 }
@@ -48,45 +48,45 @@ TEST_F(SettingsStoreTest, DefaultFolderPrefersQuillsumOverLedgerly) {
   std::filesystem::create_directories(docs);
 
   write_bytes(docs / "Ledgerly", "a plain file");
-  EXPECT_EQ(default_notes_folder(*app).value(), current);
+  EXPECT_EQ(default_notes_folder(*platform).value(), current);
   std::filesystem::remove(docs / "Ledgerly");
 
   std::filesystem::create_directory(docs / "Ledgerly");
-  EXPECT_EQ(default_notes_folder(*app).value(), legacy);
+  EXPECT_EQ(default_notes_folder(*platform).value(), legacy);
 
   write_bytes(docs / "Quillsum", "a plain file");
-  EXPECT_EQ(default_notes_folder(*app).value(), current);
+  EXPECT_EQ(default_notes_folder(*platform).value(), current);
   std::filesystem::remove(docs / "Quillsum");
 
   std::filesystem::create_directory(docs / "Quillsum");
-  EXPECT_EQ(default_notes_folder(*app).value(), current);
+  EXPECT_EQ(default_notes_folder(*platform).value(), current);
 }
 
 TEST_F(SettingsStoreTest, PathPartsThatAreNoUtf8BecomeReplacementCharacters) {
-  app->docs = root / "Dok\xFFumente";
-  EXPECT_EQ(default_notes_folder(*app).value(),
+  platform->docs = root / "Dok\xFFumente";
+  EXPECT_EQ(default_notes_folder(*platform).value(),
             (root / "Dok\xEF\xBF\xBDumente" / "Quillsum").string());
 }
 
 TEST_F(SettingsStoreTest, FolderFailuresAreAnswered) {
-  app->docs.reset();
-  EXPECT_EQ(load_config(*app).error(), "unknown path");
-  app->docs = root / "Documents";
+  platform->docs.reset();
+  EXPECT_EQ(load_config(*platform).error(), "unknown path");
+  platform->docs = root / "Documents";
 
   write_bytes(root / "file", "");
-  app->roaming = root / "file";
-  EXPECT_EQ(load_config(*app).error(), "Not a directory (os error 20)");
-  EXPECT_EQ(save_settings(*app, "{}").error(), "Not a directory (os error 20)");
+  platform->roaming = root / "file";
+  EXPECT_EQ(load_config(*platform).error(), "Not a directory (os error 20)");
+  EXPECT_EQ(save_settings(*platform, "{}").error(), "Not a directory (os error 20)");
 
-  app->roaming.reset();
-  EXPECT_EQ(load_config(*app).error(), "unknown path");
-  EXPECT_EQ(save_settings(*app, "{}").error(), "unknown path");
+  platform->roaming.reset();
+  EXPECT_EQ(load_config(*platform).error(), "unknown path");
+  EXPECT_EQ(save_settings(*platform, "{}").error(), "unknown path");
 }
 
 TEST_F(SettingsStoreTest, FailedSaveKeepsThePreviousSettings) {
-  ASSERT_TRUE(save_settings(*app, "old"));
+  ASSERT_TRUE(save_settings(*platform, "old"));
   std::filesystem::create_directory(app_folder() / ".settings.json.tmp");
-  EXPECT_EQ(save_settings(*app, "new").error(), "Is a directory (os error 21)");
+  EXPECT_EQ(save_settings(*platform, "new").error(), "Is a directory (os error 21)");
   EXPECT_EQ(read_bytes(app_folder() / "settings.json"), "old");
 }
 

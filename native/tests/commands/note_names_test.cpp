@@ -10,7 +10,7 @@ struct NameCase {
   std::string stored;
 };
 
-TEST(SanitizeNoteName, CleansInTheSevenSteps) {
+TEST(SanitizeNoteName, ReplacesForbiddenCharactersTrimsCutsAndAvoidsDeviceNames) {
   const std::string a100(100, 'a');
   std::string ae81, han80, smile80;
   for (int i = 0; i < 81; ++i) ae81 += "\xC3\xA4";
@@ -51,7 +51,7 @@ TEST(SanitizeNoteName, CleansInTheSevenSteps) {
   for (const NameCase& c : cases) EXPECT_EQ(sanitize_note_name(c.wanted), c.stored) << c.wanted;
 }
 
-TEST(NoteNames, ExtensionAndStem) {
+TEST(NoteNames, TheExtensionMatchesInAnyLetterCaseAndTheStemIsTheRest) {
   const std::pair<const char*, bool> extensions[] = {
       {"A.CALC", true},       {"b.Calc", true}, {"x.calc", true},   {"x.calc.bak", false},
       {".x.calc.tmp", false}, {".calc", false}, {"x.calcx", false}, {"x.cal", false},

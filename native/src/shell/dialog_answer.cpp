@@ -1,4 +1,4 @@
-#include "platform/gtk_dialog_answer.hpp"
+#include "shell/dialog_answer.hpp"
 
 #include <nlohmann/json.hpp>
 

@@ -58,36 +58,36 @@ TEST(IsSafeHttpsUrl, ChecksSchemeLengthAndRefusedCharacters) {
 }
 
 TEST_F(SystemCommandsTest, OpenUrlStartsTheOpenerWithTheAddressOnly) {
-  ASSERT_TRUE(open_url(*app, "https://example.org/x;y"));
-  EXPECT_EQ(open_url(*app, "http://example.org").error(), "ungültige Adresse");
-  ASSERT_EQ(app->started.size(), 1u);
-  EXPECT_EQ(app->started[0].program, "xdg-open");
-  EXPECT_EQ(app->started[0].args, (std::vector<std::string>{"https://example.org/x;y"}));
+  ASSERT_TRUE(open_url(*platform, "https://example.org/x;y"));
+  EXPECT_EQ(open_url(*platform, "http://example.org").error(), "ungültige Adresse");
+  ASSERT_EQ(platform->started.size(), 1u);
+  EXPECT_EQ(platform->started[0].program, "xdg-open");
+  EXPECT_EQ(platform->started[0].args, (std::vector<std::string>{"https://example.org/x;y"}));
 }
 
 TEST_F(SystemCommandsTest, OpenFolderCreatesItFirst) {
   const auto folder = root / "a" / "b c";
-  ASSERT_TRUE(open_folder(*app, folder));
+  ASSERT_TRUE(open_folder(*platform, folder));
   EXPECT_TRUE(std::filesystem::is_directory(folder));
-  ASSERT_EQ(app->started.size(), 1u);
-  EXPECT_EQ(app->started[0].program, "xdg-open");
-  EXPECT_EQ(app->started[0].args, (std::vector<std::string>{folder.string()}));
+  ASSERT_EQ(platform->started.size(), 1u);
+  EXPECT_EQ(platform->started[0].program, "xdg-open");
+  EXPECT_EQ(platform->started[0].args, (std::vector<std::string>{folder.string()}));
 
   write_bytes(root / "file", "");
-  EXPECT_EQ(open_folder(*app, root / "file" / "x").error(), "Not a directory (os error 20)");
-  EXPECT_EQ(app->started.size(), 1u);
+  EXPECT_EQ(open_folder(*platform, root / "file" / "x").error(), "Not a directory (os error 20)");
+  EXPECT_EQ(platform->started.size(), 1u);
 }
 
 TEST_F(SystemCommandsTest, OpenFolderNeverPassesAnOption) {
   std::filesystem::current_path(root);
-  ASSERT_TRUE(open_folder(*app, "--help"));
+  ASSERT_TRUE(open_folder(*platform, "--help"));
   EXPECT_TRUE(std::filesystem::is_directory(root / "--help"));
-  EXPECT_EQ(app->started.at(0).args, (std::vector<std::string>{"./--help"}));
+  EXPECT_EQ(platform->started.at(0).args, (std::vector<std::string>{"./--help"}));
 }
 
 TEST_F(SystemCommandsTest, QuitAsksForExitCodeZero) {
-  quit(*app);
-  EXPECT_EQ(app->exit_code, 0);
+  quit(*platform);
+  EXPECT_EQ(platform->exit_code, 0);
 }
 
 }  // namespace

@@ -27,7 +27,7 @@ TEST_F(LegacyMigrationTest, FirstStartCopiesTopLevelFilesOfBothKinds) {
   // A web view profile folder only: still counts as holding no plain file.
   fs::create_directories(own(local) / "webview");
 
-  EXPECT_TRUE(migrate_legacy_data(*app).ok());
+  EXPECT_TRUE(migrate_legacy_data(*platform).ok());
 
   EXPECT_EQ(entries_of(own(roaming)), (std::vector<std::string>{"notes.txt", "settings.json"}));
   EXPECT_EQ(read_bytes(own(roaming) / "settings.json"), R"({"lang":"en"})");
@@ -43,7 +43,7 @@ TEST_F(LegacyMigrationTest, AFolderHoldingAnyPlainFileTakesNothingButTheOtherKin
   fs::create_directories(legacy(local));
   write_bytes(legacy(local) / "a.txt", "a");
 
-  EXPECT_TRUE(migrate_legacy_data(*app).ok());
+  EXPECT_TRUE(migrate_legacy_data(*platform).ok());
 
   EXPECT_EQ(read_bytes(own(roaming) / "settings.json"), "own");
   EXPECT_EQ(entries_of(own(roaming)), (std::vector<std::string>{"settings.json"}));
@@ -51,14 +51,14 @@ TEST_F(LegacyMigrationTest, AFolderHoldingAnyPlainFileTakesNothingButTheOtherKin
 }
 
 TEST_F(LegacyMigrationTest, WithoutLegacyFoldersNothingIsCreated) {
-  EXPECT_TRUE(migrate_legacy_data(*app).ok());
+  EXPECT_TRUE(migrate_legacy_data(*platform).ok());
   EXPECT_FALSE(fs::exists(root / "roaming"));
   EXPECT_FALSE(fs::exists(root / "local"));
 }
 
 TEST_F(LegacyMigrationTest, AnEmptyLegacyFolderCreatesAnEmptyOwnFolder) {
   fs::create_directories(legacy(root / "roaming"));
-  EXPECT_TRUE(migrate_legacy_data(*app).ok());
+  EXPECT_TRUE(migrate_legacy_data(*platform).ok());
   EXPECT_TRUE(fs::is_directory(own(root / "roaming")));
   EXPECT_TRUE(entries_of(own(root / "roaming")).empty());
 }
@@ -66,18 +66,18 @@ TEST_F(LegacyMigrationTest, AnEmptyLegacyFolderCreatesAnEmptyOwnFolder) {
 TEST_F(LegacyMigrationTest, ALegacyPathThatIsAFileIsSkipped) {
   fs::create_directories(root / "roaming");
   write_bytes(legacy(root / "roaming"), "not a folder");
-  EXPECT_TRUE(migrate_legacy_data(*app).ok());
+  EXPECT_TRUE(migrate_legacy_data(*platform).ok());
   EXPECT_FALSE(fs::exists(own(root / "roaming")));
 }
 
 TEST_F(LegacyMigrationTest, FailedLookupsAndFailedCreationAreSwallowed) {
-  app->roaming.reset();
+  platform->roaming.reset();
   // The own folder cannot be made: its place is taken by a file.
   fs::create_directories(legacy(root / "local"));
   write_bytes(legacy(root / "local") / "a.txt", "a");
   write_bytes(own(root / "local"), "in the way");
 
-  EXPECT_TRUE(migrate_legacy_data(*app).ok());
+  EXPECT_TRUE(migrate_legacy_data(*platform).ok());
   EXPECT_EQ(read_bytes(own(root / "local")), "in the way");
 }
 
@@ -85,11 +85,11 @@ TEST_F(LegacyMigrationTest, EmptyingTheOwnFolderCopiesAgainAtTheNextStart) {
   const fs::path roaming = root / "roaming";
   fs::create_directories(legacy(roaming));
   write_bytes(legacy(roaming) / "settings.json", "legacy");
-  ASSERT_TRUE(migrate_legacy_data(*app).ok());
+  ASSERT_TRUE(migrate_legacy_data(*platform).ok());
   fs::remove(own(roaming) / "settings.json");
   write_bytes(legacy(roaming) / "settings.json", "newer");
 
-  EXPECT_TRUE(migrate_legacy_data(*app).ok());
+  EXPECT_TRUE(migrate_legacy_data(*platform).ok());
   EXPECT_EQ(read_bytes(own(roaming) / "settings.json"), "newer");
 }
 
@@ -111,7 +111,7 @@ TEST_F(LegacyMigrationTest, LinksCountAndCopyAsWhatTheyPointTo) {
   fs::create_symlink(root / "gone.txt", own(local) / "dangling.txt");
   fs::create_symlink(root / "target-folder", own(local) / "folder");
 
-  EXPECT_TRUE(migrate_legacy_data(*app).ok());
+  EXPECT_TRUE(migrate_legacy_data(*platform).ok());
 
   EXPECT_EQ(entries_of(own(roaming)), (std::vector<std::string>{"linked.txt"}));
   EXPECT_EQ(entries_of(own(local)),

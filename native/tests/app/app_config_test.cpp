@@ -12,7 +12,7 @@ const EmbeddedPage fixture{no_files, "'sha256-abc='", rate_origins};
 
 AppConfig config() { return build_app_context(PageFiles(fixture)); }
 
-TEST(AppConfig, IdentityAndMainWindow) {
+TEST(AppConfig, IdentityAndMainWindowAreBuiltIn) {
   const auto built = config();
   EXPECT_EQ(built.identity.identifier, "com.quillsum.desktop");
   EXPECT_EQ(built.identity.version, "0.2.0");
@@ -30,7 +30,7 @@ TEST(AppConfig, IdentityAndMainWindow) {
   EXPECT_FALSE(window.private_browsing);
 }
 
-TEST(AppConfig, PolicyHasSixDirectivesAndTheShellSourcesGoToScriptSrcOnly) {
+TEST(AppConfig, PolicyAddsTheShellSourcesToScriptSrcOnly) {
   const std::string_view hash = "'sha256-abc='";
   EXPECT_EQ(content_security_policy(config(), {&hash, 1}),
             "default-src 'self'; script-src 'self' 'sha256-abc='; "

@@ -1,5 +1,5 @@
 // Calls into the page: function arguments travel as call arguments, never as script text.
-#include "platform/gtk_shell_state.hpp"
+#include "shell/shell_state.hpp"
 
 namespace quillsum {
 namespace {

@@ -1,6 +1,6 @@
 // The web view never leaves the program's page: links, dropped files, scripts that load another
 // address and new windows are refused.
-#include "platform/gtk_shell_state.hpp"
+#include "shell/shell_state.hpp"
 
 namespace quillsum {
 namespace {

@@ -4,7 +4,6 @@
 #include <functional>
 #include <initializer_list>
 #include <memory>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -13,19 +12,14 @@
 #include <nlohmann/json.hpp>
 
 #include "app/app_config.hpp"
-#include "platform/gtk_object.hpp"
-#include "platform/gtk_shell.hpp"
+#include "shell/gobject_ptr.hpp"
+#include "shell/shell.hpp"
 
 namespace quillsum {
 
 struct ShellState {
   AppConfig config;
-  Platform& app;
-  SetupHook setup;
-  WindowEventHandler window_event;
-  CommandHandler command;
-  std::optional<DialogAnswers> dialogs;  // none: no dialog service
-  bool automation;
+  ShellOptions options;
   GObjectPtr<WebKitWebContext> context;
   GtkWidget* window = nullptr;    // owned by GTK's toplevel list
   WebKitWebView* view = nullptr;  // owned by the window

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/gtk_dialog_answer.hpp"
-#include "platform/gtk_shell_state.hpp"
+#include "shell/dialog_answer.hpp"
+#include "shell/shell_state.hpp"
 
 namespace quillsum {
 namespace {
@@ -149,7 +149,7 @@ void answer_from_queue(ShellState& state, std::string_view operation, const json
 
 void run_dialog(ShellState& state, std::string_view operation, const json& args,
                 std::shared_ptr<BridgeReply> reply) {
-  if (state.dialogs == DialogAnswers::test_queue) {
+  if (state.options.dialogs == DialogAnswers::test_queue) {
     return answer_from_queue(state, operation, args, std::move(reply));
   }
   if (operation == "dialog.message") return show_message(state, args, std::move(reply));

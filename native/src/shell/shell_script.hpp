@@ -1,12 +1,16 @@
 #pragma once
 // The shell's script object, injected at document start: window.__QUILLSUM__ with the command
 // bridge (invoke), page events (event.listen) and the dialog service (dialog.*).
+#include <string_view>
+
 namespace quillsum {
 
-inline constexpr const char* bridge_handler_name = "quillsum";
+// The script message handler the bridge registers and the script posts to.
+inline constexpr std::string_view bridge_handler_name = "quillsum";
 
-inline constexpr const char* shell_script = R"js((() => {
-  const handler = window.webkit.messageHandlers.quillsum;
+// A function of the handler's name; the injected script calls it with the name as a JSON string.
+inline constexpr std::string_view shell_script = R"js((handlerName) => {
+  const handler = window.webkit.messageHandlers[handlerName];
   const post = (message) =>
     handler.postMessage(JSON.stringify(message)).then((reply) => {
       const [ok, value] = JSON.parse(reply);
@@ -47,6 +51,6 @@ inline constexpr const char* shell_script = R"js((() => {
       },
     },
   });
-})();)js";
+})js";
 
 }  // namespace quillsum

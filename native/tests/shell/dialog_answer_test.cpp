@@ -1,4 +1,4 @@
-#include "platform/gtk_dialog_answer.hpp"
+#include "shell/dialog_answer.hpp"
 
 #include <gtest/gtest.h>
 
@@ -29,7 +29,7 @@ TEST(DialogAnswer, CancelledSingleAndMultipleChoicesAsJson) {
   }
 }
 
-TEST(DialogAnswer, AFileNameThatIsNotUtf8FailsInsteadOfEndingTheProgram) {
+TEST(DialogAnswer, AFileNameThatIsNotUtf8FailsWithItsDisplayName) {
   for (const bool multiple : {false, true}) {
     const auto answer = chosen_paths_answer(true, {"/a/ok.txt", "/a/caf\xe9.txt"}, multiple);
     ASSERT_FALSE(answer.ok());
