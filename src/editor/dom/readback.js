@@ -1,0 +1,153 @@
+// Reading the editor element back into text and offsets. Works on anything node-like
+// (nodeType, nodeName, childNodes, data, parentNode), so it runs without a browser.
+export const BLOCK = new Set(['DIV', 'P', 'LI', 'H1', 'H2', 'H3', 'H4', 'H5', 'H6', 'PRE', 'BLOCKQUOTE']);
+const TEXT = 3;
+const ELEMENT = 1;
+const isBlock = (n) => n.nodeType === ELEMENT && BLOCK.has(n.nodeName);
+const isBreak = (n) => n.nodeType === ELEMENT && n.nodeName === 'BR';
+const NBSP = /\u00a0/g;
+
+// Collects text and resolves points ({node, offset}) to offsets the first time they are met.
+class Reader {
+  constructor(points) {
+    this.points = points;
+    this.pts = points.map(() => null);
+    this.text = '';
+  }
+
+  // A point given as an element and a child index.
+  mark(node, index) {
+    for (let k = 0; k < this.points.length; k++) {
+      const p = this.points[k];
+      if (this.pts[k] === null && p.node === node && p.offset === index) this.pts[k] = this.text.length;
+    }
+  }
+
+  addText(node) {
+    for (let k = 0; k < this.points.length; k++) {
+      const p = this.points[k];
+      if (this.pts[k] === null && p.node === node) this.pts[k] = this.text.length + Math.min(p.offset, node.data.length);
+    }
+    this.text += node.data;
+  }
+
+  inline(el) {
+    const kids = el.childNodes;
+    for (let i = 0; i < kids.length; i++) {
+      const n = kids[i];
+      this.mark(el, i);
+      if (n.nodeType === TEXT) this.addText(n);
+      else if (isBreak(n)) {
+        if (i < kids.length - 1) this.text += '\n';
+      } else if (n.nodeType === ELEMENT) {
+        if (isBlock(n) && this.text && !this.text.endsWith('\n')) this.text += '\n';
+        this.inline(n);
+      }
+    }
+    this.mark(el, kids.length);
+  }
+
+  top(root) {
+    const kids = root.childNodes;
+    let first = true;
+    let inText = false;
+    for (let i = 0; i < kids.length; i++) {
+      const n = kids[i];
+      if (isBlock(n)) {
+        if (!first) this.text += '\n';
+        this.mark(root, i);
+        this.inline(n);
+        first = false;
+        inText = false;
+      } else if (isBreak(n)) {
+        this.mark(root, i);
+        this.text += '\n';
+        first = false;
+        inText = true;
+      } else {
+        if (!inText && !first) this.text += '\n';
+        inText = true;
+        first = false;
+        this.mark(root, i);
+        if (n.nodeType === TEXT) this.addText(n);
+        else if (n.nodeType === ELEMENT) this.inline(n);
+      }
+    }
+    this.mark(root, kids.length);
+  }
+}
+
+// The element's content as text and each point's offset in it (null when never met).
+export function serialize(root, points = []) {
+  const kids = root.childNodes;
+  if (kids.length === 1 && isBreak(kids[0])) return { text: '', pts: points.map(() => 0) };
+  const r = new Reader(points);
+  r.top(root);
+  return { text: r.text.replace(NBSP, ' '), pts: r.pts };
+}
+
+// One line element read inline, as `serialize` reads each block child of the editor.
+export function readLine(el, points = []) {
+  const r = new Reader(points);
+  r.inline(el);
+  return { text: r.text.replace(NBSP, ' '), pts: r.pts };
+}
+
+// The element point that shows column `rem` of a line element: the first text node long enough
+// takes it, so a point on a border goes to the end of the earlier node.
+export function pointIn(lineEl, rem) {
+  let last = null;
+  const walk = (n) => {
+    for (const c of n.childNodes) {
+      if (c.nodeType === TEXT) {
+        if (c.data.length >= rem) return { node: c, offset: rem };
+        rem -= c.data.length;
+        last = c;
+      } else {
+        const found = walk(c);
+        if (found) return found;
+      }
+    }
+    return null;
+  };
+  return walk(lineEl) ?? (last ? { node: last, offset: last.data.length } : { node: lineEl, offset: 0 });
+}
+
+// The child of `root` that holds `node`; `root` for the root itself, null outside it.
+export function topChild(root, node) {
+  for (let n = node; n; n = n.parentNode) {
+    if (n === root) return root;
+    if (n.parentNode === root) return n;
+  }
+  return null;
+}
+
+// The editor read back when only the line elements in `changed` can differ from the lines of
+// `text` (the text they were drawn from, its line starts in `starts`): the same answer as
+// `serialize`, reading only those lines. Null when the children are not those lines.
+export function readChanged(root, text, starts, changed, points = []) {
+  const kids = root.childNodes;
+  if (kids.length !== starts.length) return null;
+  const indexOf = (n) => Array.prototype.indexOf.call(kids, n);
+  const lineEnd = (i) => (i + 1 < starts.length ? starts[i + 1] - 1 : text.length);
+  const lines = [...changed].map(indexOf).sort((a, b) => a - b);
+  if (lines[0] === -1) return null;
+  const edits = lines.map((i) => ({ i, text: readLine(kids[i]).text, was: lineEnd(i) - starts[i] }));
+  const parts = [];
+  let from = 0;
+  for (const c of edits) {
+    parts.push(text.slice(from, starts[c.i]), c.text);
+    from = lineEnd(c.i);
+  }
+  parts.push(text.slice(from));
+  const out = parts.join('');
+  const startOf = (i) => edits.reduce((at, c) => (c.i < i ? at + c.text.length - c.was : at), starts[i]);
+  const pts = points.map((p) => {
+    const top = topChild(root, p.node);
+    if (top === root) return p.offset < kids.length ? startOf(p.offset) : p.offset === kids.length ? out.length : null;
+    if (!top) return null;
+    const local = readLine(top, [p]).pts[0];
+    return local === null ? null : startOf(indexOf(top)) + local;
+  });
+  return { text: out.replace(NBSP, ' '), pts };
+}
