@@ -1,7 +1,8 @@
 # Thin front over scripts, cmake and npm. `make run` and `make test` do all the set-up.
 BUILD := build
 JOBS ?= $(shell nproc)
-UNIT_TESTS = $(shell find tests/engine tests/page -name '*.test.js' 2>/dev/null | sort)
+# Every test file outside tests/e2e is a unit test, so a new folder of tests is never skipped.
+UNIT_TESTS = $(shell find tests -path tests/e2e -prune -o -name '*.test.js' -print 2>/dev/null | sort)
 E2E_TESTS = $(shell find tests/e2e -name '*.test.js' 2>/dev/null | sort)
 
 .PHONY: deps build run test test-native test-unit test-e2e bench clean
