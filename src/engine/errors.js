@@ -1,4 +1,4 @@
-import { t } from '../ui/texts.js';
+import { t } from '../texts/texts.js';
 
 // A calculation error: its message is the text of `key` in the current language, ready to show.
 export class CE extends Error {

@@ -4,7 +4,7 @@ import { classify, Parser } from './parser.js';
 import { UNITS, FX, D, findUnit } from './units.js';
 import { CE } from './errors.js';
 import { fmtQ, settings } from './format.js';
-import { t } from '../ui/texts.js';
+import { t } from '../texts/texts.js';
 import { context } from '../context.js';
 import { TextMemo } from './memo.js';
 import {

@@ -3,7 +3,7 @@ import { context } from '../context.js';
 
 export { context };
 export { UNITS, ALIAS, CI, CATS, FX, CAT_EN, DIX, findUnit, dispOf } from './units.js';
-export { I18N, t } from '../ui/texts.js';
+export { I18N, t } from '../texts/texts.js';
 export { SUP, settings, nf, supNum, supPow, fmtU, isMoney, fmtNum, fmtQ } from './format.js';
 export { CE } from './errors.js';
 export {

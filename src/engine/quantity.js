@@ -1,7 +1,7 @@
 import { UNITS, CATS, ZERO, EN } from './units.js';
 import { fmtU } from './format.js';
 import { CE } from './errors.js';
-import { t } from '../ui/texts.js';
+import { t } from '../texts/texts.js';
 
 export { CE };
 

@@ -1,5 +1,5 @@
 import { context } from '../../src/context.js';
-import { t } from '../../src/ui/texts.js';
+import { t } from '../../src/texts/texts.js';
 
 // Runs fn with the page-wide language set to lang, and puts the previous one back.
 export function inLang(lang, fn) {

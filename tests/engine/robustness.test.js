@@ -6,7 +6,7 @@ import { convertText } from '../../src/engine/notation.js';
 import { KW, OPS } from '../../src/engine/tokens.js';
 import { ALIAS } from '../../src/engine/units.js';
 import { FUNCS, CONSTS, SCALE } from '../../src/engine/quantity.js';
-import { t } from '../../src/ui/texts.js';
+import { t } from '../../src/texts/texts.js';
 
 // A fixed seed keeps a failure reproducible.
 function rng(seed) {

@@ -1,7 +1,7 @@
 import { test, afterEach } from 'node:test';
 import assert from 'node:assert/strict';
 import { context } from '../../src/context.js';
-import { I18N, t } from '../../src/ui/texts.js';
+import { I18N, t } from '../../src/texts/texts.js';
 
 afterEach(() => {
   context.lang = 'de';
