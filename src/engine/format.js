@@ -2,20 +2,19 @@ import { context } from '../context.js';
 import { UNITS, DIX, dispOf } from './units.js';
 import { NUM_RE } from './tokens.js';
 import { CE } from './errors.js';
+import { settings } from './settings.js';
 
 export const SUP = new Map([
   ['0', '⁰'], ['1', '¹'], ['2', '²'], ['3', '³'], ['4', '⁴'],
   ['5', '⁵'], ['6', '⁶'], ['7', '⁷'], ['8', '⁸'], ['9', '⁹'], ['-', '⁻'],
 ]);
 
-export const settings = { dec: 'auto' };
-
 const LOCALES = { de: 'de-DE', en: 'en-US' };
+const PERCENT = { de: ' %', en: '%' };
 const E = DIX.indexOf('E');
 const NOT_MONEY = new Set(['ct', 'BTC', 'ETH']);
 
-const langOf = () => (context.lang === 'en' ? 'en' : 'de');
-const dsep = () => NUM_RE[langOf()].dsep;
+const dsep = () => NUM_RE[context.lang].dsep;
 
 // Creating a formatter is slow and every line's result is formatted on every change.
 const NF = new Map();
@@ -27,7 +26,7 @@ function cached(key, make) {
 
 // A negative value that rounds to zero shows no minus sign: "0,00", not "-0,00".
 export function nf(min, max) {
-  const lang = langOf();
+  const { lang } = context;
   return cached(`${lang}:${min}:${max}`, () => new Intl.NumberFormat(LOCALES[lang], {
     minimumFractionDigits: min,
     maximumFractionDigits: max,
@@ -98,7 +97,7 @@ let kept = { lang: null, dec: null, money: new Map(), plain: new Map() };
 export function fmtNum(x, u) {
   if (!Number.isFinite(x)) throw new CE('eInvalid');
   const v = Object.is(x, -0) ? 0 : x;
-  const lang = langOf();
+  const { lang } = context;
   if (kept.lang !== lang || kept.dec !== settings.dec) {
     kept = { lang, dec: settings.dec, money: new Map(), plain: new Map() };
   }
@@ -117,7 +116,7 @@ export function fmtNum(x, u) {
 export function fmtQ(q, known) {
   if (q.pct) {
     const n = fmtNum(q.x * 100);
-    return { text: n + (langOf() === 'en' ? '%' : ' %'), num: n };
+    return { text: n + PERCENT[context.lang], num: n };
   }
   const n = fmtNum(q.x, q.u);
   const unit = known ?? fmtU(q.u);

@@ -1,10 +1,9 @@
 // The engine's public names: what the page and the tests import.
-import { context } from '../context.js';
-
-export { context };
+export { context } from '../context.js';
+export { settings, setLang, setDecimals } from './settings.js';
 export { UNITS, ALIAS, CI, CATS, FX, CAT_EN, DIX, findUnit, dispOf } from './units.js';
 export { I18N, t } from '../texts/texts.js';
-export { SUP, settings, nf, supNum, supPow, fmtU, isMoney, fmtNum, fmtQ } from './format.js';
+export { SUP, nf, supNum, supPow, fmtU, isMoney, fmtNum, fmtQ } from './format.js';
 export { CE } from './errors.js';
 export {
   Q, cloneQ, convertTo, simplify, chooseScale, rescale, addQ, mulQ, powQ, FUNCS, CONSTS, SCALE,
@@ -14,7 +13,3 @@ export { classify, Parser } from './parser.js';
 export { evaluate, codeOf, HEAD_RE, LIST_RE, LABEL_RE } from './evaluate.js';
 export { convertText, numInfo, emitNum } from './notation.js';
 export { applyRates, fmtDate } from './rates.js';
-
-export function setLang(lang) {
-  context.lang = lang;
-}

@@ -1,6 +1,7 @@
 // Rewrites the numbers of a note from one notation into the other, keeping every value.
 import { context } from '../context.js';
 import { evaluate, LIST_RE } from './evaluate.js';
+import { setLang } from './settings.js';
 import { NUM_RE, ID_CHAR, RunMemo, isDigit } from './tokens.js';
 
 const PLAIN = {
@@ -86,11 +87,11 @@ function rewriteLine(line, from, to) {
 
 function linesIn(lang, text) {
   const saved = context.lang;
-  context.lang = lang;
+  setLang(lang);
   try {
     return evaluate(text).lines;
   } finally {
-    context.lang = saved;
+    setLang(saved);
   }
 }
 

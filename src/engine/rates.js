@@ -13,6 +13,7 @@ export function applyRates() {
 }
 
 const two = (n) => String(n).padStart(2, '0');
+const DATE_SEP = { de: '.', en: '/' };
 
 // A text that is no date is shown as it is.
 export function fmtDate(s) {
@@ -21,5 +22,5 @@ export function fmtDate(s) {
   const d = new Date(s.length === 10 ? `${s}T12:00:00` : s);
   if (Number.isNaN(d.getTime())) return String(s);
   const parts = [two(d.getDate()), two(d.getMonth() + 1), String(d.getFullYear()).padStart(4, '0')];
-  return parts.join(context.lang === 'en' ? '/' : '.');
+  return parts.join(DATE_SEP[context.lang]);
 }

@@ -204,5 +204,5 @@ export function findUnit(name) {
 
 export function dispOf(sym) {
   const { disp } = UNITS[sym];
-  return typeof disp === 'string' ? disp : disp[context.lang === 'en' ? 'en' : 'de'];
+  return typeof disp === 'string' ? disp : disp[context.lang];
 }

@@ -184,10 +184,7 @@ export const I18N = {
   },
 };
 
-const textOf = (lang, key) => {
-  const table = Object.hasOwn(I18N, lang) ? I18N[lang] : null;
-  return table && Object.hasOwn(table, key) ? table[key] : null;
-};
+const textOf = (lang, key) => (Object.hasOwn(I18N[lang], key) ? I18N[lang][key] : null);
 
 // Text of a key in the current language, else German, else the key; "{i}" takes the i-th argument.
 export function t(key, ...args) {

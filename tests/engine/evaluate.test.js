@@ -4,6 +4,7 @@ import { context } from '../../src/context.js';
 import { evaluate, codeOf, HEAD_RE, LIST_RE, LABEL_RE } from '../../src/engine/evaluate.js';
 import { applyRates } from '../../src/engine/rates.js';
 import { UNITS } from '../../src/engine/units.js';
+import { setLang } from '../../src/engine/settings.js';
 import { inLang, errIn } from './lang.js';
 
 // Each line as the results column shows it: null, its text, or "!" and the error.
@@ -220,4 +221,15 @@ test('long lines end as text lines or errors', () => {
     ['en', '1,2'.repeat(100000), errIn('en', 'eUnexpected', ',')],
   ];
   for (const [lang, line, want] of cases) assert.deepEqual(run([line], lang), [want], `${lang} ${line.slice(0, 12)}…`);
+});
+
+test('an unknown language counts as German, also for the evaluation', () => {
+  for (const lang of ['fr', 'EN', '', null, undefined, 'constructor', '__proto__']) {
+    assert.equal(setLang(lang), 'de', String(lang));
+    assert.equal(context.lang, 'de');
+    assert.deepEqual(shown(evaluate('1+1\n2,5 m in cm\n5 m + 3 s')), ['2', '250 cm', err('eUnits', 'm', 's')]);
+  }
+  assert.equal(setLang('en'), 'en');
+  assert.deepEqual(shown(evaluate('2.5 m in cm')), ['250 cm']);
+  setLang('de');
 });

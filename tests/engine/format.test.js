@@ -1,16 +1,17 @@
 import { test, afterEach } from 'node:test';
 import assert from 'node:assert/strict';
-import { context } from '../../src/context.js';
 import { CE } from '../../src/engine/errors.js';
-import { settings, nf, supNum, supPow, fmtU, isMoney, fmtNum, fmtQ } from '../../src/engine/format.js';
+import { settings, setLang, setDecimals } from '../../src/engine/settings.js';
+import { nf, supNum, supPow, fmtU, isMoney, fmtNum, fmtQ } from '../../src/engine/format.js';
+import { evaluate } from '../../src/engine/evaluate.js';
 import { inLang } from './lang.js';
 
 const u = (...entries) => new Map(entries);
 const q = (x, map = u(), pct = false) => ({ x, u: map, pct, fam: null });
 
 afterEach(() => {
-  context.lang = 'de';
-  settings.dec = 'auto';
+  setLang('de');
+  setDecimals('auto');
 });
 
 const inBoth = (fn) => ({ de: inLang('de', fn), en: inLang('en', fn) });
@@ -78,19 +79,31 @@ test('a fixed number of decimals overrides every other rule', () => {
     ['2', q(-0.005), '-0,01', '-0.01'],
   ];
   for (const [dec, quantity, de, en] of cases) {
-    settings.dec = dec;
+    setDecimals(dec);
     assert.deepEqual(inBoth(() => fmtQ(quantity).text), { de, en }, `${dec}: ${quantity.x}`);
+  }
+});
+
+test('decimals outside "auto" and "0" to "4" count as "auto"', () => {
+  for (const dec of ['99', '5', '-1', -1, 1e9, 2.5, '', 'x', null, undefined, {}]) {
+    assert.equal(setDecimals(dec), 'auto', String(dec));
+    assert.deepEqual(evaluate('2 / 3\n5 €\n1e20').lines.map((e) => e.text), ['0,667', '5,00 €', '1·10²⁰']);
+  }
+  for (const [dec, want] of [['0', '1'], [0, '1'], ['4', '0,6667'], [4, '0,6667'], ['auto', '0,667']]) {
+    setDecimals(dec);
+    assert.equal(settings.dec, String(dec), String(dec));
+    assert.equal(evaluate('2 / 3').lines[0].text, want, String(dec));
   }
 });
 
 test('a changed language or decimals setting applies to the next call', () => {
   const x = q(1234.567);
   assert.equal(fmtQ(x).text, '1.234,57');
-  context.lang = 'en';
+  setLang('en');
   assert.equal(fmtQ(x).text, '1,234.57');
-  settings.dec = '3';
+  setDecimals('3');
   assert.equal(fmtQ(x).text, '1,234.567');
-  context.lang = 'de';
+  setLang('de');
   assert.equal(fmtQ(x).text, '1.234,567');
 });
 
@@ -98,7 +111,7 @@ test('values that are not finite fail in the current language', () => {
   for (const x of [Infinity, -Infinity, NaN]) {
     assert.throws(() => fmtNum(x), (e) => e instanceof CE && e.message === 'Ergebnis ist keine gültige Zahl');
   }
-  context.lang = 'en';
+  setLang('en');
   assert.throws(() => fmtQ(q(NaN, u(), true)), { message: 'Result is not a valid number' });
 });
 
@@ -143,7 +156,7 @@ test('formatters are made once per language and pair of fraction digits', () => 
   const de = nf(0, 2);
   assert.equal(nf(0, 2), de);
   assert.notEqual(nf(2, 2), de);
-  context.lang = 'en';
+  setLang('en');
   assert.notEqual(nf(0, 2), de);
   assert.equal(nf(0, 2).resolvedOptions().locale, 'en-US');
 });

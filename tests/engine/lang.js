@@ -1,14 +1,15 @@
 import { context } from '../../src/context.js';
+import { setLang } from '../../src/engine/settings.js';
 import { t } from '../../src/texts/texts.js';
 
 // Runs fn with the page-wide language set to lang, and puts the previous one back.
 export function inLang(lang, fn) {
   const saved = context.lang;
-  context.lang = lang;
+  setLang(lang);
   try {
     return fn();
   } finally {
-    context.lang = saved;
+    setLang(saved);
   }
 }
 

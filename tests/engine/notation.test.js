@@ -4,10 +4,11 @@ import { context } from '../../src/context.js';
 import { convertText, numInfo, emitNum } from '../../src/engine/notation.js';
 import { evaluate } from '../../src/engine/evaluate.js';
 import { applyRates } from '../../src/engine/rates.js';
+import { setLang } from '../../src/engine/settings.js';
 import { inLang } from './lang.js';
 
 afterEach(() => {
-  context.lang = 'de';
+  setLang('de');
   context.state.rates = null;
   applyRates();
 });
@@ -95,7 +96,7 @@ test('a note without calculating lines comes back unchanged, CRLF included', () 
 });
 
 test('the language is restored, also when the evaluation throws', () => {
-  context.lang = 'en';
+  setLang('en');
   convertText('2,5', 'de', 'en');
   assert.equal(context.lang, 'en');
   assert.throws(() => convertText(null, 'de', 'en'));

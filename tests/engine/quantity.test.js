@@ -1,7 +1,7 @@
 import { test, afterEach } from 'node:test';
 import assert from 'node:assert/strict';
-import { context } from '../../src/context.js';
 import { UNITS } from '../../src/engine/units.js';
+import { setLang } from '../../src/engine/settings.js';
 import {
   CE, Q, cloneQ, addU, linX, convertTo, simplify, chooseScale, rescale, addQ, mulQ, powQ,
   FUNCS, CONSTS, SCALE,
@@ -24,7 +24,7 @@ const ceWith = (message) => (e) => e instanceof CE && e.message === message;
 const call = (name, ...args) => FUNCS.get(name)(args);
 
 afterEach(() => {
-  context.lang = 'de';
+  setLang('de');
   for (const sym of ['USD', 'CHF']) UNITS[sym].f = UNITS[sym].base = NaN;
 });
 
@@ -179,7 +179,7 @@ test('conversion is affine only between single temperature units', () => {
 test('unit mismatches name the target first, in the current language', () => {
   assert.throws(() => addQ(q(5, 'm'), q(3, 's'), 1), ceWith('Einheiten passen nicht: m und s'));
   assert.throws(() => convertTo(q(5), u('m')), ceWith('Einheiten passen nicht: m und Zahl'));
-  context.lang = 'en';
+  setLang('en');
   assert.throws(() => convertTo(q(5), u('m')), ceWith('Units don’t match: m and number'));
   assert.throws(() => linX(q(1, 'kg m s^-2'), u('Stk h^-1')), ceWith('Units don’t match: pcs/h and kg·m/s²'));
 });
@@ -274,7 +274,7 @@ test('function argument checks', () => {
     [() => call('min', q(3, 'm'), q(1, 's')), 'Einheiten passen nicht: m und s'],
   ];
   for (const [fn, message] of cases) assert.throws(fn, ceWith(message), message);
-  context.lang = 'en';
+  setLang('en');
   assert.throws(() => call('wurzel'), ceWith('sqrt() expects one value'));
 });
 

@@ -1,6 +1,7 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { context } from '../../src/context.js';
+import { setLang } from '../../src/engine/settings.js';
 import { evaluate } from '../../src/engine/evaluate.js';
 import { convertText } from '../../src/engine/notation.js';
 import { KW, OPS } from '../../src/engine/tokens.js';
@@ -43,7 +44,7 @@ function randomLine(next) {
 test('random lines of the engine\'s own words end as result, calculation error or text, and convert', () => {
   const next = rng(20251219);
   for (const lang of ['de', 'en']) {
-    context.lang = lang;
+    setLang(lang);
     const generic = t('eGeneric');
     for (let note = 0; note < 150; note++) {
       const lines = Array.from({ length: 20 }, () => randomLine(next));
@@ -64,5 +65,5 @@ test('random lines of the engine\'s own words end as result, calculation error o
       });
     }
   }
-  context.lang = 'de';
+  setLang('de');
 });

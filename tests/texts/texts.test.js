@@ -1,10 +1,10 @@
 import { test, afterEach } from 'node:test';
 import assert from 'node:assert/strict';
-import { context } from '../../src/context.js';
+import { setLang } from '../../src/engine/settings.js';
 import { I18N, t } from '../../src/texts/texts.js';
 
 afterEach(() => {
-  context.lang = 'de';
+  setLang('de');
 });
 
 test('both languages hold the same keys', () => {
@@ -16,7 +16,7 @@ test('texts in the current language with placeholders filled', () => {
   assert.equal(t('hits', 3, 12), '3 von 12 Notizen');
   assert.equal(t('eNoRate', 'USD, CHF', 'USD'), 'Kein Kurs für USD, CHF – Datei → Wechselkurse oder Zeile „1 USD = … €“');
   assert.equal(t('stat', 4, 2, 1, t('page1')), '4 Zeilen · 2 Ergebnisse · 1 Seite');
-  context.lang = 'en';
+  setLang('en');
   assert.equal(t('hits', 3, 12), '3 of 12 notes');
   assert.equal(t('eUnits', 'm', 's'), 'Units don’t match: m and s');
   assert.equal(t('confirmDeleteApp', 'A'), 'Delete note “A”?\n\nThe file is moved to the “.papierkorb” subfolder.');
@@ -50,11 +50,11 @@ test('placeholders: every occurrence, missing arguments stay, arguments stay lit
 
 test('a missing key falls back to German, then to the key itself', () => {
   for (const lang of ['de', 'en', 'fr', null]) {
-    context.lang = lang;
+    setLang(lang);
     for (const key of ['noSuchKey', 'constructor', '__proto__', 'toString', 'hasOwnProperty']) {
       assert.equal(t(key), key, `${lang}: ${key}`);
     }
   }
-  context.lang = 'fr';
+  setLang('fr');
   assert.equal(t('copy'), 'Kopieren');
 });
