@@ -4,10 +4,9 @@ import { classify, Parser } from './parser.js';
 import { UNITS, FX, D, findUnit } from './units.js';
 import { CE } from './errors.js';
 import { fmtQ } from './format.js';
-import { settings } from './settings.js';
 import { t } from '../texts/texts.js';
 import { context } from '../context.js';
-import { TextMemo } from './memo.js';
+import { Memo } from './memo.js';
 import {
   Q, cloneQ, addQ, mulQ, si, dimOf, sameDim, needRates, FUNCS, CONSTS,
 } from './quantity.js';
@@ -68,13 +67,12 @@ function isReserved(name) {
 }
 
 // A line's code as read: the currency it rates or the name it assigns (and whether that name is
-// reserved), the expression's tokens and the names among them. Its classification is kept for the
-// variables its names last were, and its last shown result for the next keystroke.
+// reserved), the expression's tokens and the names among them.
 function lineForm(rate, name, expr) {
   const toks = tokenize(expr);
   const names = [...new Set(toks.filter((tk) => tk.t === 'id').map((tk) => tk.s))];
   const reserved = name !== null && isReserved(name);
-  return { rate, name, reserved, toks, names, mask: -1, cls: null, shown: null };
+  return Object.freeze({ rate, name, reserved, toks, names });
 }
 
 function readForm(src) {
@@ -89,10 +87,16 @@ function readForm(src) {
   return am ? lineForm(null, am.groups.name, am.groups.expr) : lineForm(null, null, code);
 }
 
+// A form's classification depends only on which of its names are variables: one bit per name.
+// A line mostly sees the same few of those states, so a few are kept beside the form.
+const MASK_BITS = 30;
+const MASKS_KEPT = 4;
+const readEntry = (src) => ({ form: readForm(src), byMask: new Memo(MASKS_KEPT) });
+
 // Most lines stay the same between keystrokes, so what depends only on a line's text (and the
 // language) is kept, up to a bound.
-const FORMS = { de: new TextMemo(), en: new TextMemo() };
-const formOf = (src) => FORMS[context.lang].get(src, readForm);
+const FORMS = { de: new Memo(), en: new Memo() };
+const entryOf = (src) => FORMS[context.lang].get(src, readEntry);
 
 // Whether the kept tokens hold something to compute, and whether that is only a "prev" word.
 function meaning(toks) {
@@ -114,68 +118,34 @@ function meaning(toks) {
   return { value, prevOnly: value && prevOnly && !opOrArrow };
 }
 
-// A classification and the meaning of its kept tokens, kept together with the line's form.
+// A classification and the meaning of its kept tokens, kept beside the line's form.
 function classifyWithMeaning(toks, vars) {
   const { toks: kept, unknown } = classify(toks, vars);
   return { toks: kept, unknown, ...meaning(kept) };
 }
 
-const MASK_BITS = 30;
-
-function classified(form, vars) {
+function classified({ form, byMask }, vars) {
   const { names } = form;
   if (names.length > MASK_BITS) return classifyWithMeaning(form.toks, vars);
   let mask = 0;
   for (let i = 0; i < names.length; i++) if (vars.has(names[i])) mask |= 1 << i;
-  if (mask !== form.mask) {
-    form.cls = classifyWithMeaning(form.toks, vars);
-    form.mask = mask;
-  }
-  return form.cls;
+  return byMask.get(mask, () => classifyWithMeaning(form.toks, vars));
 }
 
-function rateLine(form, ctx) {
-  const q = new Parser(classified(form, ctx.vars).toks, ctx).line();
+function rateLine(entry, ctx) {
+  const q = new Parser(classified(entry, ctx.vars).toks, ctx).line();
   if (q.pct || !sameDim(dimOf(q.u), CURRENCY)) throw new CE('eRateUnit');
   needRates(q.u);
-  UNITS[form.rate].f = si(q);
+  UNITS[entry.form.rate].f = si(q);
   return { q, name: null, rate: true };
 }
 
-function sameUnits(a, b) {
-  if (a.size !== b.size) return false;
-  if (a.size === 0) return true;
-  if (a.size === 1) {
-    const [sym] = a.keys();
-    return a.get(sym) === b.get(sym);
-  }
-  // The order of the units decides the text.
-  const bk = b.keys();
-  for (const sym of a.keys()) if (bk.next().value !== sym || a.get(sym) !== b.get(sym)) return false;
-  return true;
-}
-
-const sameQ = (a, b) => a.x === b.x && a.pct === b.pct && sameUnits(a.u, b.u);
-
-// The text of a result depends only on the quantity, the language and the decimals; a line
-// mostly computes what it computed on the last keystroke.
-function formatted(form, q) {
-  const last = form.shown;
-  if (last && last.dec === settings.dec && sameQ(last.q, q)) return last;
-  // A value in the same units as the last one (a "Summe" in every block) keeps its unit text.
-  const unit = last && !q.pct && !last.q.pct && sameUnits(last.q.u, q.u) ? last.unit : undefined;
-  const shown = { dec: settings.dec, q, ...fmtQ(q, unit) };
-  // A text that many lines share with other values ("Summe") keeps its first result: replacing
-  // it on every miss would churn long-lived memory.
-  if (!last || last.dec !== settings.dec) form.shown = shown;
-  return shown;
-}
-
-function evalForm(form, ctx) {
-  if (form.rate) return rateLine(form, ctx);
+function evalEntry(entry, ctx) {
+  const { form } = entry;
+  if (form.rate) return rateLine(entry, ctx);
   const { name } = form;
   if (form.reserved) throw new CE('eReserved', name);
-  const { toks, unknown, value, prevOnly } = classified(form, ctx.vars);
+  const { toks, unknown, value, prevOnly } = classified(entry, ctx.vars);
   if (!value) {
     if (name) throw new CE('eNoValue');
     return null;
@@ -192,7 +162,7 @@ function evalForm(form, ctx) {
   return { q, name };
 }
 
-// The code a line gives to evalForm: null for a blank line or a heading (the block ends), ''
+// The code a line gives to evalEntry: null for a blank line or a heading (the block ends), ''
 // when nothing is left after marker, comment and label.
 function readSource(line) {
   // A note saved with CRLF line ends computes as with LF.
@@ -204,27 +174,27 @@ function readSource(line) {
   return NON_WS.test(src) ? src : '';
 }
 
-// A line's form straight from its text, in one look-up: null and '' as from readSource.
-function lineFormOf(line) {
+// A line's entry straight from its text, in one look-up: null and '' as from readSource.
+function lineEntryOf(line) {
   const src = readSource(line);
-  return src === null || src === '' ? src : formOf(src);
+  return src === null || src === '' ? src : entryOf(src);
 }
 
-const LINES = { de: new TextMemo(), en: new TextMemo() };
+const LINES = { de: new Memo(), en: new Memo() };
 
 function evalLine(line, ctx, names) {
-  const form = LINES[context.lang].get(line, lineFormOf);
-  if (form === null) {
+  const entry = LINES[context.lang].get(line, lineEntryOf);
+  if (entry === null) {
     ctx.block = [];
     return null;
   }
-  if (form === '') return null;
+  if (entry === '') return null;
   ctx.agg = false;
   try {
-    const r = evalForm(form, ctx);
+    const r = evalEntry(entry, ctx);
     if (!r) return null;
     if (r.name) names.add(r.name);
-    const { text, num } = formatted(form, r.q);
+    const { text, num } = fmtQ(r.q);
     if (!r.rate) {
       if (!ctx.agg && !r.q.pct) ctx.block.push(r.q);
       ctx.prev = r.q;

@@ -3,8 +3,9 @@ import { UNITS, DIX, dispOf } from './units.js';
 import { NUM_RE } from './tokens.js';
 import { CE } from './errors.js';
 import { settings } from './settings.js';
+import { Memo } from './memo.js';
 
-export const SUP = new Map([
+const SUP = new Map([
   ['0', '⁰'], ['1', '¹'], ['2', '²'], ['3', '³'], ['4', '⁴'],
   ['5', '⁵'], ['6', '⁶'], ['7', '⁷'], ['8', '⁸'], ['9', '⁹'], ['-', '⁻'],
 ]);
@@ -17,17 +18,12 @@ const NOT_MONEY = new Set(['ct', 'BTC', 'ETH']);
 const dsep = () => NUM_RE[context.lang].dsep;
 
 // Creating a formatter is slow and every line's result is formatted on every change.
-const NF = new Map();
-function cached(key, make) {
-  let f = NF.get(key);
-  if (!f) NF.set(key, (f = make()));
-  return f;
-}
+const NF = new Memo();
 
 // A negative value that rounds to zero shows no minus sign: "0,00", not "-0,00".
 export function nf(min, max) {
   const { lang } = context;
-  return cached(`${lang}:${min}:${max}`, () => new Intl.NumberFormat(LOCALES[lang], {
+  return NF.get(`${lang}:${min}:${max}`, () => new Intl.NumberFormat(LOCALES[lang], {
     minimumFractionDigits: min,
     maximumFractionDigits: max,
     useGrouping: 'always',
@@ -36,11 +32,11 @@ export function nf(min, max) {
 }
 
 // Language-neutral helpers; both round on the shortest decimal text, halves away from zero.
-const sciNF = () => cached('sci', () => new Intl.NumberFormat('en-US', {
+const sciNF = () => NF.get('sci', () => new Intl.NumberFormat('en-US', {
   notation: 'scientific',
   maximumFractionDigits: 4,
 }));
-const powNF = () => cached('pow', () => new Intl.NumberFormat('en-US', {
+const powNF = () => NF.get('pow', () => new Intl.NumberFormat('en-US', {
   maximumFractionDigits: 3,
   useGrouping: false,
 }));
@@ -53,16 +49,25 @@ export function supPow(p) {
   return '^' + powNF().format(p).replace('.', dsep());
 }
 
+const joined = (list, text) => (list ? `${list}·${text}` : text);
+
+// Every result's units are written on every change, mostly a single unit: the texts are joined
+// as they come, without lists.
 export function fmtU(u) {
-  const num = [];
-  const den = [];
-  for (const [sym, p] of u) {
-    if (p > 0) num.push(dispOf(sym) + supPow(p));
-    else if (p < 0) den.push(dispOf(sym) + supPow(-p));
+  let num = '';
+  let den = '';
+  let nDen = 0;
+  for (const sym of u.keys()) {
+    const p = u.get(sym);
+    if (p > 0) num = joined(num, dispOf(sym) + supPow(p));
+    else if (p < 0) {
+      den = joined(den, dispOf(sym) + supPow(-p));
+      nDen++;
+    }
   }
-  if (den.length && !num.length) return [...u].map(([sym, p]) => dispOf(sym) + supNum(p)).join('·');
-  if (!den.length) return num.join('·');
-  return `${num.join('·')}/${den.length === 1 ? den[0] : `(${den.join('·')})`}`;
+  if (nDen && !num) return [...u.keys()].map((sym) => dispOf(sym) + supNum(u.get(sym))).join('·');
+  if (!nDen) return num;
+  return `${num}/${nDen === 1 ? den : `(${den})`}`;
 }
 
 export function isMoney(u) {
@@ -90,35 +95,31 @@ function numText(v, money) {
 
 // Formatting through Intl is slow, and a note's results mostly come back on the next keystroke
 // (a "Summe" in every block, each with its own value), so the texts of the current language and
-// decimals are kept, up to a bound.
+// decimals are kept by value, up to a bound.
 const KEPT = 20000;
-let kept = { lang: null, dec: null, money: new Map(), plain: new Map() };
+const MONEY = new Memo(KEPT);
+const PLAIN = new Memo(KEPT);
+const moneyText = (v) => numText(v, true);
+const plainText = (v) => numText(v, false);
+let keptFor = { lang: null, dec: null };
 
 export function fmtNum(x, u) {
   if (!Number.isFinite(x)) throw new CE('eInvalid');
   const v = Object.is(x, -0) ? 0 : x;
-  const { lang } = context;
-  if (kept.lang !== lang || kept.dec !== settings.dec) {
-    kept = { lang, dec: settings.dec, money: new Map(), plain: new Map() };
+  if (keptFor.lang !== context.lang || keptFor.dec !== settings.dec) {
+    MONEY.clear();
+    PLAIN.clear();
+    keptFor = { lang: context.lang, dec: settings.dec };
   }
-  const money = isMoney(u);
-  const texts = money ? kept.money : kept.plain;
-  let text = texts.get(v);
-  if (text === undefined) {
-    if (texts.size >= KEPT) texts.clear();
-    text = numText(v, money);
-    texts.set(v, text);
-  }
-  return text;
+  return isMoney(u) ? MONEY.get(v, moneyText) : PLAIN.get(v, plainText);
 }
 
-// `known` is the text of q's units when the caller already has it.
-export function fmtQ(q, known) {
+export function fmtQ(q) {
   if (q.pct) {
     const n = fmtNum(q.x * 100);
     return { text: n + PERCENT[context.lang], num: n };
   }
   const n = fmtNum(q.x, q.u);
-  const unit = known ?? fmtU(q.u);
-  return { text: unit ? `${n} ${unit}` : n, num: n, unit };
+  const unit = fmtU(q.u);
+  return { text: unit ? `${n} ${unit}` : n, num: n };
 }

@@ -10,8 +10,8 @@ const PLAIN = {
 };
 const LEADING_FRAC = /\d+/y;
 
-// numInfo at position i of s in the memo's notation; the memo keeps repeated reading inside one
-// digit run linear.
+// The number at position i of s in the memo's notation: its length, its integer and fraction
+// digits, and whether it is grouped. The memo keeps repeated reading inside one digit run linear.
 function numAt(s, i, memo) {
   const { gsep, dsep } = memo.nr;
   const g = memo.groupAt(s, i);
@@ -25,15 +25,13 @@ function numAt(s, i, memo) {
   return { len: m[0].length, int: m[1], frac: m[2] ?? '', grouped: false };
 }
 
-export const numInfo = (s, lg) => numAt(s, 0, new RunMemo(lg));
-
 function grouped(int, gsep) {
   let out = int.slice(0, int.length % 3 || 3);
   for (let i = out.length; i < int.length; i += 3) out += gsep + int.slice(i, i + 3);
   return out;
 }
 
-export function emitNum(n, lg) {
+function emitNum(n, lg) {
   const { gsep, dsep } = NUM_RE[lg];
   const int = n.grouped ? grouped(n.int, gsep) : n.int;
   return n.frac ? int + dsep + n.frac : int;

@@ -2,13 +2,13 @@
 import { KW } from './tokens.js';
 import { findUnit } from './units.js';
 import { CE } from './errors.js';
-import { TextMemo } from './memo.js';
+import { Memo } from './memo.js';
 import {
   Q, cloneQ, addQ, mulQ, powQ, convertTo, si, isDimless, isEmptyU, addTerm, FUNCS, CONSTS, SCALE,
 } from './quantity.js';
 
 // What a spelling names apart from variables; pure, so kept.
-const WORDS = new TextMemo();
+const WORDS = new Memo();
 
 function lookUp(s) {
   const lower = s.toLowerCase();

@@ -3,8 +3,6 @@ import { fmtU } from './format.js';
 import { CE } from './errors.js';
 import { t } from '../texts/texts.js';
 
-export { CE };
-
 const EPS_DIM = 1e-9;
 const EPS_POW = 1e-12;
 const STEP = 1 - 1e-12;
@@ -70,7 +68,7 @@ export const dimOf = (u) => dimInto(ZERO(), u);
 const DIM_A = ZERO();
 const DIM_B = ZERO();
 
-export function facOf(u) {
+function facOf(u) {
   let f = 1;
   for (const sym of u.keys()) f *= UNITS[sym].f ** u.get(sym);
   return f;
@@ -94,7 +92,7 @@ function sameDimU(u, v) {
   return sameDim(dimInto(DIM_A, u), dimInto(DIM_B, v));
 }
 
-export function sameU(a, b) {
+function sameU(a, b) {
   if (a.size !== b.size) return false;
   for (const sym of a.keys()) if (b.get(sym) !== a.get(sym)) return false;
   return true;
@@ -248,10 +246,6 @@ function merged(x0, u) {
   }
   return Q(x, isEmptyU(u) ? NO_UNITS : u);
 }
-
-export const simplify = (q) => merged(q.x, copyU(q.u));
-
-export const rescale = (q) => (!q.fam || q.u.size !== 1 ? q : inFamily(si(q), q.fam));
 
 // x in like's map, rescaled with like's family.
 function scaled(x, like) {

@@ -1,5 +1,5 @@
 import { context } from '../context.js';
-import { TextMemo } from './memo.js';
+import { Memo } from './memo.js';
 
 // Dimension exponents, in this order: length, mass, time, current, temperature, amount of
 // substance, luminous intensity, pieces, currency, and one spare position.
@@ -20,8 +20,8 @@ export const EN = D(dim.EN);
 
 // Keyed by symbol only (never by a typed word), in definition order.
 export const UNITS = Object.create(null);
-export const ALIAS = new Map();
-export const CI = new Map();
+const ALIAS = new Map();
+const CI = new Map();
 export const CATS = [];
 export const FX = [];
 
@@ -175,7 +175,7 @@ for (const [code, sign, disp] of RATE_CURRENCIES) {
 }
 
 // Spellings already looked up, hits and misses alike; bounded like the other text caches.
-const unitCache = new TextMemo();
+const unitCache = new Memo();
 
 function lookup(name) {
   if (ALIAS.has(name)) return ALIAS.get(name);

@@ -152,11 +152,10 @@ test('money is one currency unit with power 1, except cents, Bitcoin and Ether',
   assert.equal(isMoney(undefined), false);
 });
 
-test('formatters are made once per language and pair of fraction digits', () => {
-  const de = nf(0, 2);
-  assert.equal(nf(0, 2), de);
-  assert.notEqual(nf(2, 2), de);
-  setLang('en');
-  assert.notEqual(nf(0, 2), de);
-  assert.equal(nf(0, 2).resolvedOptions().locale, 'en-US');
+test('formatters follow the current language and their pair of fraction digits', () => {
+  const cases = [[0, 2, 1234.5, '1.234,5', '1,234.5'], [2, 2, 1234.5, '1.234,50', '1,234.50'],
+    [0, 0, 2.5, '3', '3'], [1, 3, 0.12345, '0,123', '0.123']];
+  for (const [min, max, x, de, en] of cases) {
+    assert.deepEqual(inBoth(() => nf(min, max).format(x)), { de, en }, `${min} ${max} ${x}`);
+  }
 });

@@ -1,7 +1,7 @@
 import { test, afterEach } from 'node:test';
 import assert from 'node:assert/strict';
 import { context } from '../../src/context.js';
-import { convertText, numInfo, emitNum } from '../../src/engine/notation.js';
+import { convertText } from '../../src/engine/notation.js';
 import { evaluate } from '../../src/engine/evaluate.js';
 import { applyRates } from '../../src/engine/rates.js';
 import { setLang } from '../../src/engine/settings.js';
@@ -14,6 +14,14 @@ afterEach(() => {
 });
 
 const valuesIn = (lang, text) => inLang(lang, () => evaluate(text).lines.map((e) => e && (e.err ?? e.num)));
+
+// Cases of [from, to, line, converted line, the number it shows in the new notation].
+function convertsKeepingValues(cases) {
+  for (const [from, to, line, want, value] of cases) {
+    assert.equal(convertText(line, from, to), want, line);
+    assert.deepEqual(valuesIn(to, want), [value], want);
+  }
+}
 
 test('German to English', () => {
   const cases = [
@@ -73,10 +81,7 @@ test('separators next to names and stray points keep the value they had', () => 
     ['de', 'en', '.52 + 1', ' 52 + 1', '53'],
     ['de', 'en', 'Teil.5 * 2 €', 'Teil 5 * 2 €', '10.00'],
   ];
-  for (const [from, to, line, want, value] of cases) {
-    assert.equal(convertText(line, from, to), want, line);
-    assert.deepEqual(valuesIn(to, want), [value], want);
-  }
+  convertsKeepingValues(cases);
 });
 
 test('a rate makes a line calculating and so rewritten', () => {
@@ -103,18 +108,14 @@ test('the language is restored, also when the evaluation throws', () => {
   assert.equal(context.lang, 'en');
 });
 
-test('numInfo and emitNum', () => {
+test('a number keeps its digits, grouping and fraction in the other notation', () => {
   const cases = [
-    ['1.234,5 m', 'de', { len: 7, int: '1234', frac: '5', grouped: true }, '1,234.5'],
-    ['2,50', 'de', { len: 4, int: '2', frac: '50', grouped: false }, '2.50'],
-    ['1,234,567.8', 'en', { len: 11, int: '1234567', frac: '8', grouped: true }, '1.234.567,8'],
-    ['12e3', 'en', { len: 2, int: '12', frac: '', grouped: false }, '12'],
-    ['123.456.789 m', 'de', { len: 11, int: '123456789', frac: '', grouped: true }, '123,456,789'],
-    ['12,345', 'en', { len: 6, int: '12345', frac: '', grouped: true }, '12.345'],
+    ['de', 'en', '1.234,5 m', '1,234.5 m', '1,234.5'],
+    ['de', 'en', '2,50 m', '2.50 m', '2.5'],
+    ['en', 'de', '1,234,567.8', '1.234.567,8', '1.234.567,8'],
+    ['en', 'de', '12e3', '12e3', '12.000'],
+    ['de', 'en', '123.456.789 m', '123,456,789 m', '123,456,789'],
+    ['en', 'de', '12,345', '12.345', '12.345'],
   ];
-  for (const [s, lg, info, other] of cases) {
-    const n = numInfo(s, lg);
-    assert.deepEqual(n, info, s);
-    assert.equal(emitNum(n, lg === 'de' ? 'en' : 'de'), other, s);
-  }
+  convertsKeepingValues(cases);
 });

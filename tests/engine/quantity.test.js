@@ -1,10 +1,10 @@
 import { test, afterEach } from 'node:test';
 import assert from 'node:assert/strict';
 import { UNITS } from '../../src/engine/units.js';
+import { CE } from '../../src/engine/errors.js';
 import { setLang } from '../../src/engine/settings.js';
 import {
-  CE, Q, cloneQ, addU, linX, convertTo, simplify, chooseScale, rescale, addQ, mulQ, powQ,
-  FUNCS, CONSTS, SCALE,
+  Q, cloneQ, addU, linX, convertTo, chooseScale, addQ, mulQ, powQ, FUNCS, CONSTS, SCALE,
 } from '../../src/engine/quantity.js';
 
 const u = (units = '') => new Map(units ? units.split(' ').map((p) => {
@@ -63,7 +63,7 @@ test('the first unit of a product decides between joule and newton metre', () =>
   near(mulQ(mulQ(q(5, 'kg'), g, false), q(2, 'm'), false), 98.1, 'Nm');
 });
 
-test('chooseScale and rescale pick the largest unit reached', () => {
+test('chooseScale, and a sum in a unit family, pick the largest unit reached', () => {
   const forces = ['N', 'kN', 'MN'];
   assert.equal(chooseScale(0, forces), 'N');
   assert.equal(chooseScale(0, ['Wh', 'kWh', 'MWh']), 'Wh');
@@ -71,11 +71,12 @@ test('chooseScale and rescale pick the largest unit reached', () => {
   assert.equal(chooseScale(999.99, forces), 'N');
   assert.equal(chooseScale(-2500, forces), 'kN');
   assert.equal(chooseScale(0.0005, ['mm', 'm', 'km']), 'mm');
-  const v = rescale(Q(999.9999999999, u('N'), false, forces));
+  const v = addQ(Q(999.9999999999, u('N'), false, forces), q(0), 1);
   near(v, 0.9999999999999, 'kN');
   assert.deepEqual(v.fam, forces);
-  const plain = q(5, 'm');
-  assert.equal(rescale(plain), plain);
+  const plain = addQ(q(5000, 'm'), q(0), 1);
+  near(plain, 5000, 'm');
+  assert.equal(plain.fam, null);
 });
 
 test('addition: terms that cancel give exactly zero, small terms stay', () => {
@@ -279,7 +280,6 @@ test('function argument checks', () => {
 });
 
 test('names of functions, constants and scale words', () => {
-  assert.equal(FUNCS.size, 21);
   assert.equal(CONSTS.get('pi'), Math.PI);
   assert.equal(CONSTS.get('π'), Math.PI);
   const scales = [['tsd', 1e3], ['tausend', 1e3], ['thousand', 1e3], ['mio', 1e6], ['millionen', 1e6],

@@ -3,6 +3,7 @@ import assert from 'node:assert/strict';
 import { context } from '../../src/context.js';
 import { applyRates, fmtDate } from '../../src/engine/rates.js';
 import { UNITS, FX } from '../../src/engine/units.js';
+import { evaluate } from '../../src/engine/evaluate.js';
 import { inLang } from './lang.js';
 
 afterEach(() => {
@@ -26,6 +27,14 @@ test('no stored rates, or a record without its map, leave every currency without
     applyRates();
     assert.ok(FX.every((sym) => Number.isNaN(UNITS[sym].f)), JSON.stringify(rates));
   }
+});
+
+test('every exchange-rate currency converts with a stored rate and asks for one without', () => {
+  const inEuro = (sym) => evaluate(`2 ${sym} in €`).lines[0];
+  for (const sym of FX) assert.match(inEuro(sym).err, new RegExp(`^Kein Kurs für ${sym} `), sym);
+  context.state.rates = { eur: Object.fromEntries(FX.map((sym) => [sym, 0.5])) };
+  applyRates();
+  for (const sym of FX) assert.equal(inEuro(sym).text, '1,00 €', sym);
 });
 
 test('prototype names in the stored map are no rates', () => {

@@ -5,7 +5,7 @@ import { setLang } from '../../src/engine/settings.js';
 import { evaluate } from '../../src/engine/evaluate.js';
 import { convertText } from '../../src/engine/notation.js';
 import { KW, OPS } from '../../src/engine/tokens.js';
-import { ALIAS } from '../../src/engine/units.js';
+import { UNITS } from '../../src/engine/units.js';
 import { FUNCS, CONSTS, SCALE } from '../../src/engine/quantity.js';
 import { t } from '../../src/texts/texts.js';
 
@@ -21,7 +21,7 @@ function rng(seed) {
 }
 
 const PIECES = [
-  ...KW.keys(), ...FUNCS.keys(), ...CONSTS.keys(), ...SCALE.keys(), ...ALIAS.keys(), ...OPS.keys(),
+  ...KW.keys(), ...FUNCS.keys(), ...CONSTS.keys(), ...SCALE.keys(), ...Object.values(UNITS).flatMap((u) => u.names), ...OPS.keys(),
   '0', '1', '2', '5', '12', '1.234', '1,5', '.5', ',5', '2.5', '3,500', '20.12.2025', '1e3', '2E-3', '5k', '1e400',
   '->', '→', '²', '³', '.', ',', ':', '=', '#', '##', '//', '- ', '1. ', '[x] ', '[ ]', '(', ')', '\r', '\t', '\u00a0',
   'x', 'y', 'Preis', 'Summe', 'k', 'e', 'ä', '!', '?', '"', '„', '🙂', '\\', '$', '{', '}', '1 USD = ', 'x = ', 'y=',

@@ -1,7 +1,7 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { inLang } from './lang.js';
-import { tokenize, isWordNum, KW, NUM_RE } from '../../src/engine/tokens.js';
+import { tokenize, isWordNum, KW } from '../../src/engine/tokens.js';
 
 const tokensIn = (lang, s) => inLang(lang, () => tokenize(s));
 
@@ -135,10 +135,8 @@ test('isWordNum per language', () => {
 });
 
 test('keywords are a map: prototype names are no keywords', () => {
-  assert.equal(KW.size, 24);
   assert.equal(KW.get('summe'), 'sum');
   assert.equal(KW.get('off'), 'ab');
   assert.equal(KW.get('ab'), undefined);
   for (const w of ['constructor', '__proto__', 'toString', 'hasOwnProperty']) assert.equal(KW.has(w), false);
-  assert.deepEqual([NUM_RE.de.dsep, NUM_RE.de.gsep, NUM_RE.en.dsep, NUM_RE.en.gsep], [',', '.', '.', ',']);
 });

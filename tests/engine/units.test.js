@@ -1,41 +1,72 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { UNITS, ALIAS, CI, CATS, FX, CAT_EN, findUnit, dispOf } from '../../src/engine/units.js';
+import { UNITS, CATS, CAT_EN, findUnit, dispOf } from '../../src/engine/units.js';
+import { evaluate } from '../../src/engine/evaluate.js';
 import { inLang } from './lang.js';
 
 const ref = (sym, pow = 1) => ({ sym, pow });
 
-test('catalogue holds every unit, name and category in definition order', () => {
-  assert.equal(Object.keys(UNITS).length, 93);
-  assert.equal(ALIAS.size, 160);
-  assert.equal(CI.size, 97);
-  assert.ok([...CI.values()].every((v) => v !== null));
-  assert.deepEqual(
-    CATS.map((c) => [c.cat, c.list.length]),
-    [['Länge', 9], ['Fläche', 1], ['Volumen', 4], ['Masse', 5], ['Zeit', 7], ['Frequenz / Drehzahl', 4],
-      ['Kraft', 4], ['Druck / Spannung', 8], ['Energie / Drehmoment', 8], ['Leistung', 6],
-      ['Elektrik', 11], ['Temperatur', 3], ['Winkel', 2], ['Stück', 1], ['Währung', 20]],
-  );
-  assert.deepEqual(CATS[0].list, ['m', 'mm', 'cm', 'dm', 'km', 'µm', 'nm', 'Zoll', 'ft']);
-  assert.ok(CATS.every((c) => CAT_EN.has(c.cat)));
-  assert.equal(CAT_EN.get('Stück'), 'Pieces');
-  assert.deepEqual(FX, ['USD', 'GBP', 'CHF', 'JPY', 'CNY', 'PLN', 'CZK', 'SEK', 'NOK', 'DKK', 'HUF',
-    'RON', 'TRY', 'CAD', 'AUD', 'INR', 'BTC', 'ETH']);
+test('every name of the catalogue resolves to its unit', () => {
+  for (const [sym, unit] of Object.entries(UNITS)) {
+    for (const name of unit.names) assert.deepEqual(findUnit(name), ref(sym), name);
+  }
 });
 
-test('entries carry factor, dimension and flags', () => {
-  assert.deepEqual(UNITS.kWh.d, [2, 1, -2, 0, 0, 0, 0, 0, 0, 0]);
-  assert.equal(UNITS.kWh.f, 3.6e6);
-  assert.equal(UNITS['°F'].f, 5 / 9);
-  assert.equal(UNITS['°F'].off, 459.67);
-  assert.ok(UNITS['°C'].temp && !UNITS.m.temp);
-  assert.equal(UNITS['°'].f, Math.PI / 180);
-  assert.deepEqual(UNITS.rad.d, Array(10).fill(0));
-  assert.equal(UNITS['U/min'].f, 1 / 60);
-  assert.ok(Number.isNaN(UNITS.USD.f) && Number.isNaN(UNITS.USD.base) && UNITS.USD.fx);
-  assert.ok(!UNITS['€'].fx && UNITS.ct.f === 0.01);
-  assert.deepEqual(UNITS.h.names, ['h', 'Std', 'std', 'hr', 'hrs', 'hour', 'hours']);
-  assert.equal(UNITS.Stk.cat, 'Stück');
+test('every unit is listed once, under its category, and every category has an English name', () => {
+  const listed = CATS.flatMap((c) => c.list);
+  assert.deepEqual(listed.toSorted(), Object.keys(UNITS).toSorted());
+  for (const { cat, list } of CATS) {
+    assert.ok(list.every((sym) => UNITS[sym].cat === cat), cat);
+    assert.ok(CAT_EN.has(cat), cat);
+  }
+});
+
+const CONVERSIONS = [
+  ['de', '1 kWh in J', '3.600.000 J'],
+  ['de', '1 MJ in Wh', '277,78 Wh'],
+  ['de', '1 kcal in kJ', '4,18 kJ'],
+  ['de', '1 Nm in J', '1 J'],
+  ['de', '1 Zoll in cm', '2,54 cm'],
+  ['de', '1 ft in Zoll', '12 Zoll'],
+  ['de', '1 µm in nm', '1.000 nm'],
+  ['de', '1 nm in m', '1·10⁻⁹ m'],
+  ['de', '1 ha in m²', '10.000 m²'],
+  ['de', '1 l in cm³', '1.000 cm³'],
+  ['de', '1 hl in l', '100 l'],
+  ['de', '1 cl in ml', '10 ml'],
+  ['de', '1 lb in kg', '0,454 kg'],
+  ['de', '1 Tonne in kg', '1.000 kg'],
+  ['de', '2 Std in min', '120 min'],
+  ['de', '1 w in d', '7 d'],
+  ['de', '1 ms in µs', '1.000 µs'],
+  ['de', '60 U/min in Hz', '1 Hz'],
+  ['de', '1 MHz in kHz', '1.000 kHz'],
+  ['de', '1 daN in N', '10 N'],
+  ['de', '1 psi in Pa', '6.894,76 Pa'],
+  ['de', '1 bar in hPa', '1.000 hPa'],
+  ['de', '1 mbar in Pa', '100 Pa'],
+  ['de', '1 GPa in MPa', '1.000 MPa'],
+  ['de', '1 PS in W', '735,5 W'],
+  ['de', '1 hp in kW', '0,746 kW'],
+  ['de', '1 kV in mV', '1.000.000 mV'],
+  ['de', '1 MΩ in kΩ', '1.000 kΩ'],
+  ['de', '1 Ah in mAh', '1.000 mAh'],
+  ['de', '100 °F in °C', '37,78 °C'],
+  ['de', '0 °C in K', '273,15 K'],
+  ['de', '20 °C in °F', '68 °F'],
+  ['de', '180 ° in rad', '3,14 rad'],
+  ['de', '5 € in ct', '500 ct'],
+  ['de', '3 Stück', '3 Stk'],
+  ['en', '1 inch in cm', '2.54 cm'],
+  ['en', '1 feet in inch', '12 inch'],
+  ['en', '2 pieces', '2 pcs'],
+  ['en', '1 rpm in Hz', '0.0167 Hz'],
+];
+
+test('a table of conversions', () => {
+  for (const [lang, line, want] of CONVERSIONS) {
+    assert.equal(inLang(lang, () => evaluate(line).lines[0].text), want, `${lang} ${line}`);
+  }
 });
 
 test('findUnit: exact, case-insensitive and exact-match units', () => {
@@ -72,10 +103,12 @@ test('findUnit: words of the object prototype are unknown', () => {
   }
 });
 
-test('findUnit remembers its answers, hits and misses alike', () => {
-  assert.equal(findUnit('Liter'), findUnit('Liter'));
-  assert.equal(findUnit('xyz'), null);
-  assert.equal(findUnit('xyz'), null);
+test('findUnit answers alike after more spellings than it keeps were looked up', () => {
+  const cases = [['Liter', ref('l')], ['xyz', null], ['KM2', ref('km', 2)], ['mw', null]];
+  const answers = () => cases.map(([name]) => findUnit(name));
+  assert.deepEqual(answers(), cases.map(([, want]) => want));
+  for (let i = 0; i < 120000; i++) findUnit(`w${i}`);
+  assert.deepEqual(answers(), cases.map(([, want]) => want));
 });
 
 test('dispOf follows the current language', () => {

@@ -9,7 +9,6 @@ afterEach(() => {
 
 test('both languages hold the same keys', () => {
   assert.deepEqual(Object.keys(I18N.en), Object.keys(I18N.de));
-  assert.equal(Object.keys(I18N.de).length, 81);
 });
 
 test('texts in the current language with placeholders filled', () => {
