@@ -1,19 +1,16 @@
 import { context } from '../context.js';
 import { UNITS, DIX, dispOf } from './units.js';
-import { NUM_RE } from './tokens.js';
+import { NUM_RE, SUP } from './tokens.js';
 import { CE } from './errors.js';
 import { settings } from './settings.js';
 import { Memo } from './memo.js';
-
-const SUP = new Map([
-  ['0', '⁰'], ['1', '¹'], ['2', '²'], ['3', '³'], ['4', '⁴'],
-  ['5', '⁵'], ['6', '⁶'], ['7', '⁷'], ['8', '⁸'], ['9', '⁹'], ['-', '⁻'],
-]);
 
 const LOCALES = { de: 'de-DE', en: 'en-US' };
 const PERCENT = { de: ' %', en: '%' };
 const E = DIX.indexOf('E');
 const NOT_MONEY = new Set(['ct', 'BTC', 'ETH']);
+// From here on a whole number's shortest text has an exponent ("1e+21"), which no superscript writes.
+const MAX_POWER = 1e21;
 
 const dsep = () => NUM_RE[context.lang].dsep;
 
@@ -59,6 +56,8 @@ export function fmtU(u) {
   let nDen = 0;
   for (const sym of u.keys()) {
     const p = u.get(sym);
+    // A power that overflowed ("m^1e400") or is too large to write is no valid result.
+    if (!(Math.abs(p) < MAX_POWER)) throw new CE('eInvalid');
     if (p > 0) num = joined(num, dispOf(sym) + supPow(p));
     else if (p < 0) {
       den = joined(den, dispOf(sym) + supPow(-p));

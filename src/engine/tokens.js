@@ -11,6 +11,14 @@ const NAME_RE = new RegExp(`[${LETTERS}µμΩ_][${LETTERS}µμΩ_0-9]*`, 'y');
 const SYM_CHARS = '€$£¥₿';
 const POWERS = new Map([['²', 2], ['³', 3]]);
 
+// The superscript of each digit and of the minus sign; results write powers with them.
+export const SUP = new Map([
+  ['0', '⁰'], ['1', '¹'], ['2', '²'], ['3', '³'], ['4', '⁴'],
+  ['5', '⁵'], ['6', '⁶'], ['7', '⁷'], ['8', '⁸'], ['9', '⁹'], ['-', '⁻'],
+]);
+const FROM_SUP = new Map([...SUP].map(([c, sup]) => [sup, c]));
+const SUP_INT = /⁻?[⁰¹²³⁴⁵⁶⁷⁸⁹]+/y;
+
 export const OPS = new Map([
   ['+', '+'],
   ['-', '-'], ['−', '-'], ['–', '-'],
@@ -145,6 +153,17 @@ function nameAt(s, i) {
 
 const idCharAt = (s, i) => i < s.length && ID_CHAR.test(s[i]);
 
+// A superscript integer at i ("⁻⁷", "²⁰"), as the scientific form of a result writes its power of
+// ten: [source, value] or null.
+function supIntAt(s, i) {
+  SUP_INT.lastIndex = i;
+  const m = SUP_INT.exec(s);
+  return m ? [m[0], Number([...m[0]].map((c) => FROM_SUP.get(c)).join(''))] : null;
+}
+
+// 10ⁿ is exactly the decimal 1eⁿ, which 10 ** n misses for some n.
+const power = (v, n) => (v === 10 ? Number(`1e${n}`) : v ** n);
+
 export function tokenize(s) {
   const lg = context.lang;
   const nr = NUM_RE[lg];
@@ -175,6 +194,11 @@ export function tokenize(s) {
         if (s[i] === 'k' && !idCharAt(s, i + 1)) {
           v *= 1000;
           i++;
+        }
+        const exp = supIntAt(s, i);
+        if (exp) {
+          v = power(v, exp[1]);
+          i += exp[0].length;
         }
         out.push({ t: 'num', v, s: src });
         continue;
@@ -218,6 +242,11 @@ export function tokenize(s) {
     const op = OPS.get(c);
     if (op) out.push({ t: 'op', v: op, s: c });
     i++;
+    const exp = c === ')' ? supIntAt(s, i) : null;
+    if (exp) {
+      out.push({ t: 'pow', v: exp[1], s: exp[0] });
+      i += exp[0].length;
+    }
   }
   return out;
 }

@@ -5,11 +5,19 @@ import { evaluate, codeOf, HEAD_RE, LIST_RE, LABEL_RE } from '../../src/engine/e
 import { applyRates } from '../../src/engine/rates.js';
 import { UNITS } from '../../src/engine/units.js';
 import { setLang } from '../../src/engine/settings.js';
-import { inLang, errIn } from './lang.js';
+import { inLang, errIn, readsBack, UNIT_POWER } from './lang.js';
+
+// Every result the tests below are shown, with its language, to be read back at the end.
+const RESULTS = [];
 
 // Each line as the results column shows it: null, its text, or "!" and the error.
-const shown = (r) => r.lines.map((e) => (e === null ? null : e.err !== undefined ? `!${e.err}` : e.text));
-const run = (lines, lang = 'de') => inLang(lang, () => shown(evaluate(lines.join('\n'))));
+const shown = (r, lang = 'de') => r.lines.map((e) => {
+  if (e === null) return null;
+  if (e.err !== undefined) return `!${e.err}`;
+  RESULTS.push([e.text, lang]);
+  return e.text;
+});
+const run = (lines, lang = 'de') => inLang(lang, () => shown(evaluate(lines.join('\n')), lang));
 const one = (line, lang = 'de') => run([line], lang)[0];
 const err = (key, ...args) => errIn('de', key, ...args);
 
@@ -223,6 +231,35 @@ test('long lines end as text lines or errors', () => {
   for (const [lang, line, want] of cases) assert.deepEqual(run([line], lang), [want], `${lang} ${line.slice(0, 12)}…`);
 });
 
+test('a unit power that overflows or cannot be written is no valid result', () => {
+  const cases = ['1 m^1e400', '1 m^-1e308', '1 m^1e308', '(2 m)^1e300', '1 m^1e200 * 1 m^1e200', '2^1e308', '1 m^1e21'];
+  for (const line of cases) assert.equal(one(line), err('eInvalid'), line);
+  assert.deepEqual(run(['x = 1 m^1e400', 'x', '1 m^1e20 / 1 m^1e20', '5 m^4']), [
+    err('eInvalid'), err('eInvalid'), '1', '5 m⁴',
+  ]);
+});
+
+test('the scientific form of a result reads as the number it shows', () => {
+  const cases = [
+    ['de', '2·10⁻⁷ kg', '2·10⁻⁷ kg'],
+    ['de', '1,5·10²⁰', '1,5·10²⁰'],
+    ['en', '1.5·10²⁰', '1.5·10²⁰'],
+    ['de', '-2·10⁻⁷ kg in g', '-0,0002 g'],
+    ['de', '10⁻³ m in mm', '1 mm'],
+    ['de', '10³', '1.000'],
+    ['de', '2·10¹⁵ €', '2.000.000.000.000.000,00 €'],
+    ['de', '(1 + 1)⁻¹', '0,5'],
+    ['de', '(2 m)²⁰', '1.048.576 m²⁰'],
+    ['de', '3² m', '9 m'],
+    ['de', '5 m²', '5 m²'],
+    ['de', '2 ⁻⁷', '2'],
+    ['de', '10⁻', '10'],
+    ['de', '10⁴⁰⁰', err('eInvalid')],
+    ['de', 'x⁻¹', null],
+  ];
+  for (const [lang, line, want] of cases) assert.equal(one(line, lang), want, `${lang} ${line}`);
+});
+
 test('an unknown language counts as German, also for the evaluation', () => {
   for (const lang of ['fr', 'EN', '', null, undefined, 'constructor', '__proto__']) {
     assert.equal(setLang(lang), 'de', String(lang));
@@ -230,6 +267,8 @@ test('an unknown language counts as German, also for the evaluation', () => {
     assert.deepEqual(shown(evaluate('1+1\n2,5 m in cm\n5 m + 3 s')), ['2', '250 cm', err('eUnits', 'm', 's')]);
   }
   assert.equal(setLang('en'), 'en');
-  assert.deepEqual(shown(evaluate('2.5 m in cm')), ['250 cm']);
+  assert.deepEqual(shown(evaluate('2.5 m in cm'), 'en'), ['250 cm']);
   setLang('de');
 });
+
+readsBack('note results', RESULTS, new Map([['5 m⁴', UNIT_POWER], ['1.048.576 m²⁰', UNIT_POWER]]));

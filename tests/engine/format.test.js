@@ -4,7 +4,7 @@ import { CE } from '../../src/engine/errors.js';
 import { settings, setLang, setDecimals } from '../../src/engine/settings.js';
 import { nf, supNum, supPow, fmtU, isMoney, fmtNum, fmtQ } from '../../src/engine/format.js';
 import { evaluate } from '../../src/engine/evaluate.js';
-import { inLang } from './lang.js';
+import { inLang, readsBack } from './lang.js';
 
 const u = (...entries) => new Map(entries);
 const q = (x, map = u(), pct = false) => ({ x, u: map, pct, fam: null });
@@ -16,8 +16,7 @@ afterEach(() => {
 
 const inBoth = (fn) => ({ de: inLang('de', fn), en: inLang('en', fn) });
 
-test('results in the auto setting, German and English', () => {
-  const cases = [
+const AUTO = [
     [q(1234.5), '1.234,5', '1,234.5'],
     [q(123456789), '123.456.789', '123,456,789'],
     [q(2 / 3), '0,667', '0.667'],
@@ -49,9 +48,11 @@ test('results in the auto setting, German and English', () => {
     [q(3, u(['Stk', 1])), '3 Stk', '3 pcs'],
     [q(0.19, u(), true), '19 %', '19%'],
     [q(1 / 3, u(), true), '33,33 %', '33.33%'],
-    [q(12.5, u(), true), '1.250 %', '1,250%'],
-  ];
-  for (const [quantity, de, en] of cases) {
+  [q(12.5, u(), true), '1.250 %', '1,250%'],
+];
+
+test('results in the auto setting, German and English', () => {
+  for (const [quantity, de, en] of AUTO) {
     assert.deepEqual(inBoth(() => fmtQ(quantity).text), { de, en }, `${quantity.x}`);
   }
 });
@@ -61,8 +62,7 @@ test('the number alone leaves out unit and percent sign', () => {
   assert.deepEqual(inBoth(() => fmtQ(q(0.19, u(), true)).num), { de: '19', en: '19' });
 });
 
-test('a fixed number of decimals overrides every other rule', () => {
-  const cases = [
+const FIXED = [
     ['2', q(1.5, u(['m', 1])), '1,50 m', '1.50 m'],
     ['2', q(1e20), '100.000.000.000.000.000.000,00', '100,000,000,000,000,000,000.00'],
     ['2', q(1e-9), '0,00', '0.00'],
@@ -76,18 +76,27 @@ test('a fixed number of decimals overrides every other rule', () => {
     ['2', q(-0.001), '0,00', '0.00'],
     ['0', q(-0.4), '0', '0'],
     ['2', q(-1e-7, u(), true), '0,00 %', '0.00%'],
-    ['2', q(-0.005), '-0,01', '-0.01'],
-  ];
-  for (const [dec, quantity, de, en] of cases) {
+  ['2', q(-0.005), '-0,01', '-0.01'],
+];
+
+test('a fixed number of decimals overrides every other rule', () => {
+  for (const [dec, quantity, de, en] of FIXED) {
     setDecimals(dec);
     assert.deepEqual(inBoth(() => fmtQ(quantity).text), { de, en }, `${dec}: ${quantity.x}`);
   }
 });
 
+readsBack('formatted results', [
+  ...AUTO.flatMap(([, de, en]) => [[de, 'de'], [en, 'en']]),
+  ...FIXED.flatMap(([dec, , de, en]) => [[de, 'de', dec], [en, 'en', dec]]),
+], new Map([
+  ['1·10⁻⁶', 'a mantissa rounded up to 10 moves to the next power, and 1e-6 itself is shown as 0,000001'],
+]));
+
 test('decimals outside "auto" and "0" to "4" count as "auto"', () => {
   for (const dec of ['99', '5', '-1', -1, 1e9, 2.5, '', 'x', null, undefined, {}]) {
     assert.equal(setDecimals(dec), 'auto', String(dec));
-    assert.deepEqual(evaluate('2 / 3\n5 €\n1e20').lines.map((e) => e.text), ['0,667', '5,00 €', '1·10²⁰']);
+    assert.deepEqual(evaluate('2 / 3\n5 €\n1,5·10²⁰').lines.map((e) => e.text), ['0,667', '5,00 €', '1,5·10²⁰']);
   }
   for (const [dec, want] of [['0', '1'], [0, '1'], ['4', '0,6667'], [4, '0,6667'], ['auto', '0,667']]) {
     setDecimals(dec);

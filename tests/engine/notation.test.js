@@ -108,7 +108,7 @@ test('the language is restored, also when the evaluation throws', () => {
   assert.equal(context.lang, 'en');
 });
 
-test('a number keeps its digits, grouping and fraction in the other notation', () => {
+test('a number keeps its digits, grouping, fraction and exponent in the other notation', () => {
   const cases = [
     ['de', 'en', '1.234,5 m', '1,234.5 m', '1,234.5'],
     ['de', 'en', '2,50 m', '2.50 m', '2.5'],
@@ -116,6 +116,8 @@ test('a number keeps its digits, grouping and fraction in the other notation', (
     ['en', 'de', '12e3', '12e3', '12.000'],
     ['de', 'en', '123.456.789 m', '123,456,789 m', '123,456,789'],
     ['en', 'de', '12,345', '12.345', '12.345'],
+    ['de', 'en', '1,5·10²⁰ kg', '1.5·10²⁰ kg', '1.5·10²⁰'],
+    ['en', 'de', '2.5·10⁻⁷ m', '2,5·10⁻⁷ m', '2,5·10⁻⁷'],
   ];
   convertsKeepingValues(cases);
 });

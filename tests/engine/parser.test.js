@@ -5,7 +5,10 @@ import { classify, Parser } from '../../src/engine/parser.js';
 import { Q } from '../../src/engine/quantity.js';
 import { CE } from '../../src/engine/errors.js';
 import { fmtQ } from '../../src/engine/format.js';
-import { inLang, errIn } from './lang.js';
+import { inLang, errIn, readsBack, UNIT_POWER } from './lang.js';
+
+// Every result the tests below are shown, with its language, to be read back at the end.
+const RESULTS = [];
 
 // The line's result as the sheet shows it, or "!" and the error message.
 function calc(src, { lang = 'de', vars = {}, prev = null } = {}) {
@@ -13,7 +16,9 @@ function calc(src, { lang = 'de', vars = {}, prev = null } = {}) {
     const ctx = { vars: new Map(Object.entries(vars)), prev, sum: () => Q(8), avg: () => Q(4) };
     const { toks } = classify(tokenize(src), ctx.vars);
     try {
-      return fmtQ(new Parser(toks, ctx).line()).text;
+      const { text } = fmtQ(new Parser(toks, ctx).line());
+      RESULTS.push([text, lang]);
+      return text;
     } catch (e) {
       if (e instanceof CE) return `!${e.message}`;
       throw e;
@@ -157,3 +162,5 @@ test('words are classified in any letter case, prototype names are unknown', () 
   ]);
   assert.equal(unknown, 4);
 });
+
+readsBack('line results', RESULTS, new Map([['216.000 h⁻¹', UNIT_POWER]]));

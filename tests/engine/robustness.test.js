@@ -6,8 +6,10 @@ import { evaluate } from '../../src/engine/evaluate.js';
 import { convertText } from '../../src/engine/notation.js';
 import { KW, OPS } from '../../src/engine/tokens.js';
 import { UNITS } from '../../src/engine/units.js';
-import { FUNCS, CONSTS, SCALE } from '../../src/engine/quantity.js';
+import { Q, FUNCS, CONSTS, SCALE } from '../../src/engine/quantity.js';
+import { fmtQ } from '../../src/engine/format.js';
 import { t } from '../../src/texts/texts.js';
+import { inLang, withDecimals, readBack } from './lang.js';
 
 // A fixed seed keeps a failure reproducible.
 function rng(seed) {
@@ -23,7 +25,7 @@ function rng(seed) {
 const PIECES = [
   ...KW.keys(), ...FUNCS.keys(), ...CONSTS.keys(), ...SCALE.keys(), ...Object.values(UNITS).flatMap((u) => u.names), ...OPS.keys(),
   '0', '1', '2', '5', '12', '1.234', '1,5', '.5', ',5', '2.5', '3,500', '20.12.2025', '1e3', '2E-3', '5k', '1e400',
-  '->', '→', '²', '³', '.', ',', ':', '=', '#', '##', '//', '- ', '1. ', '[x] ', '[ ]', '(', ')', '\r', '\t', '\u00a0',
+  '->', '→', '²', '³', '⁻', '⁷', '²⁰', '·10⁻⁷', ')⁻¹', '.', ',', ':', '=', '#', '##', '//', '- ', '1. ', '[x] ', '[ ]', '(', ')', '\r', '\t', '\u00a0',
   'x', 'y', 'Preis', 'Summe', 'k', 'e', 'ä', '!', '?', '"', '„', '🙂', '\\', '$', '{', '}', '1 USD = ', 'x = ', 'y=',
 ];
 
@@ -66,4 +68,32 @@ test('random lines of the engine\'s own words end as result, calculation error o
     }
   }
   setLang('de');
+});
+
+// Unit maps of results: none, single units, money and no money, compound units with powers.
+const RESULT_UNITS = [
+  [], [['m', 1]], [['kg', 1]], [['€', 1]], [['USD', 1]], [['ct', 1]], [['BTC', 1]], [['Stk', 1]],
+  [['km', 1], ['h', -1]], [['kg', 1], ['m', 1], ['s', -2]], [['m', 2]], [['cm', 3]], [['€', 1], ['Stk', -1]],
+];
+
+test('random results in both languages and every decimals setting read back to themselves', () => {
+  const next = rng(20251220);
+  for (let i = 0; i < 800; i++) {
+    const x = (next() < 0.5 ? -1 : 1) * (1 + next() * 9) * 10 ** Math.floor(next() * 34 - 12);
+    const units = RESULT_UNITS[Math.floor(next() * RESULT_UNITS.length)];
+    const q = Q(x, new Map(units));
+    for (const lang of ['de', 'en']) {
+      for (const dec of ['auto', '0', '1', '2', '3', '4']) {
+        const { text } = withDecimals(dec, () => inLang(lang, () => fmtQ(q)));
+        assert.equal(readBack(text, lang, dec), text, `${lang} ${dec} ${x}`);
+      }
+    }
+  }
+});
+
+test('a percentage in the scientific form reads back to itself', {
+  todo: 'the percent sign takes only the power of ten before it, so «1,5·10²⁰ %» is 1.5 times 1e18',
+}, () => {
+  const text = inLang('de', () => fmtQ(Q(1.5e18, new Map(), true)).text);
+  assert.equal(readBack(text), text);
 });

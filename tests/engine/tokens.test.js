@@ -99,6 +99,30 @@ test('names, signs, arrows and powers', () => {
   for (const [src, want] of cases) assert.deepEqual(brief('de', src), want, src);
 });
 
+test('a superscript integer right after a number or ")" is its exponent', () => {
+  const cases = [
+    ['de', '10⁻⁷', [1e-7]],
+    ['de', '1,5·10²⁰', [1.5, '*', 1e20]],
+    ['en', '1.5·10²⁰', [1.5, '*', 1e20]],
+    ['de', '10⁻²⁰', [1e-20]],
+    ['de', '2³⁴', [2 ** 34]],
+    ['de', '2²', [4]],
+    ['de', '5k²', [25e6]],
+    ['de', '3¹', [3]],
+    ['de', '7⁰', [1]],
+    ['de', '(2)⁻¹', ['(', 2, ')', 'pow:⁻¹']],
+    ['de', '(2)²⁰', ['(', 2, ')', 'pow:²⁰']],
+    ['de', '10 ⁻⁷', [10]],
+    ['de', '10⁻', [10]],
+    ['de', 'x⁻¹', ['id:x']],
+    ['de', 'm²⁰', ['id:m', 'pow:²']],
+    ['de', '20.12.2025²', ['w:20.12.2025', 'pow:²']],
+  ];
+  for (const [lang, src, want] of cases) assert.deepEqual(brief(lang, src), want, `${lang} ${src}`);
+  const [tk] = tokensIn('de', '1,5²⁰');
+  assert.equal(tk.s, '1,5');
+});
+
 test('operators are normalised and keep the typed character', () => {
   const toks = tokensIn('de', '1 − 2 – 3 × 4 · 5 ⋅ 6 ÷ 7 ^ (8) % ; =');
   const ops = toks.filter((tk) => tk.t === 'op');

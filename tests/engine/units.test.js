@@ -2,7 +2,7 @@ import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { UNITS, CATS, CAT_EN, findUnit, dispOf } from '../../src/engine/units.js';
 import { evaluate } from '../../src/engine/evaluate.js';
-import { inLang } from './lang.js';
+import { inLang, readsBack } from './lang.js';
 
 const ref = (sym, pow = 1) => ({ sym, pow });
 
@@ -68,6 +68,8 @@ test('a table of conversions', () => {
     assert.equal(inLang(lang, () => evaluate(line).lines[0].text), want, `${lang} ${line}`);
   }
 });
+
+readsBack('conversions', CONVERSIONS.map(([lang, , text]) => [text, lang]));
 
 test('findUnit: exact, case-insensitive and exact-match units', () => {
   const cases = [
