@@ -1,0 +1,184 @@
+// The sidebar: the note list with its search box, opening, adding and deleting notes.
+import { context } from '../../context.js';
+import { resetHistory, setSel } from '../../editor/dom/editor.js';
+import { askUser } from '../../store/dialogs.js';
+import { blankNote, cur, newNote, removeNote } from '../../store/notes.js';
+import { save } from '../../store/save.js';
+import { firstHit, matches, snippet, sortedNotes, when } from '../../store/search.js';
+import { titleOf } from '../../store/titles.js';
+import { t } from '../../texts/texts.js';
+import { markHTML, termsOf } from '../../view/highlight.js';
+import { ensureVisible, render } from '../../view/dom/sheet.js';
+import { $, docEl, qIn } from './elements.js';
+
+const side = $('#side');
+const list = $('#notes');
+const hits = $('#hits');
+const qClear = $('#qClear');
+const newBtn = $('#newBtn');
+
+const SVG = 'http://www.w3.org/2000/svg';
+// The trash can of a row's delete button, drawn in the text colour on a 24-unit grid.
+const TRASH = ['M4 7h16', 'M9 7V4h6v3', 'M6 7l1 13h10l1-13', 'M10 11v6', 'M14 11v6'];
+
+function trashIcon() {
+  const icon = document.createElementNS(SVG, 'svg');
+  for (const [name, value] of Object.entries({
+    width: 15,
+    height: 15,
+    viewBox: '0 0 24 24',
+    fill: 'none',
+    stroke: 'currentColor',
+    'stroke-width': 2,
+    'stroke-linecap': 'round',
+    'stroke-linejoin': 'round',
+    'aria-hidden': 'true',
+  })) {
+    icon.setAttribute(name, value);
+  }
+  for (const d of TRASH) {
+    const path = document.createElementNS(SVG, 'path');
+    path.setAttribute('d', d);
+    icon.append(path);
+  }
+  return icon;
+}
+
+function button(className, onClick) {
+  const el = document.createElement('button');
+  el.type = 'button';
+  el.className = className;
+  el.addEventListener('click', onClick);
+  return el;
+}
+
+// `html` is markHTML's output: every piece of the note's text in it is escaped.
+function span(className, html) {
+  const el = document.createElement('span');
+  el.className = className;
+  el.innerHTML = html;
+  return el;
+}
+
+function row(note, terms, now) {
+  const open = button('open', () => openNote(note.id));
+  open.append(span('t', markHTML(titleOf(note.text), terms)));
+  const snip = snippet(note.text, terms);
+  if (snip) open.append(span('s', markHTML(snip, terms)));
+  const date = document.createElement('span');
+  date.className = 'd';
+  date.textContent = when(note.updated, now, context.lang);
+  open.append(date);
+
+  const del = button('del', () => deleteNote(note));
+  del.title = t('deleteNote');
+  del.setAttribute('aria-label', del.title);
+  del.append(trashIcon());
+
+  const item = document.createElement('div');
+  item.className = note.id === context.state.active ? 'note on' : 'note';
+  item.append(open, del);
+  return item;
+}
+
+export function renderList() {
+  const { notes } = context.state;
+  const terms = termsOf(context.query);
+  const shown = sortedNotes(notes).filter((note) => matches(note, terms));
+  const counted = shown.length ? t('hits', shown.length, notes.length) : t('noHits');
+  hits.textContent = terms.length ? counted : '';
+  qClear.hidden = !context.query;
+  const now = Date.now();
+  list.replaceChildren(...shown.map((note) => row(note, terms, now)));
+}
+
+export function switchTo(id, caret = 0) {
+  const note = context.state.notes.find((candidate) => candidate.id === id);
+  context.state.active = id;
+  context.text = note.text;
+  context.sel = { s: caret, e: caret };
+  docEl.scrollTop = 0;
+  render();
+  renderList();
+  save();
+  setSel(caret, caret);
+  resetHistory();
+}
+
+export function openNote(id) {
+  switchTo(id);
+  side.classList.remove('open');
+  const hit = firstHit(context.text.toLowerCase(), termsOf(context.query));
+  if (!hit) return;
+  setSel(hit.at, hit.at + hit.len);
+  ensureVisible();
+}
+
+export function addNote(text) {
+  const note = newNote(text);
+  context.state.notes.push(note);
+  if (context.query) {
+    qIn.value = '';
+    context.query = '';
+  }
+  switchTo(note.id, text.length);
+}
+
+async function deleteNote(note) {
+  if (!(await askUser(t('confirmDeleteApp', titleOf(note.text))))) return;
+  // A write still running (with its rewrites) could put the file back after the move: let it
+  // end, then drop the changes, so no later save run writes them.
+  if (note.saving) await note.saving;
+  const wasDirty = note.dirty;
+  note.dirty = false;
+  if (!(await removeNote(note))) {
+    // The file stayed where it was, so the note stays too, with its changes still to be written.
+    note.dirty ||= wasDirty;
+    save();
+    return;
+  }
+  const { notes } = context.state;
+  const at = notes.indexOf(note);
+  if (at >= 0) notes.splice(at, 1);
+  if (!notes.length) notes.push(newNote(blankNote()));
+  if (!cur()) context.state.active = notes[0].id;
+  save(true);
+  switchTo(context.state.active);
+}
+
+export function clearSearch() {
+  qIn.value = '';
+  context.query = '';
+  renderList();
+  render();
+}
+
+function onSearchKey(event) {
+  if (event.isComposing) return;
+  if (event.key === 'Enter') {
+    const top = list.querySelector('.open');
+    if (!top) return;
+    event.preventDefault();
+    top.click();
+  } else if (event.key === 'Escape') {
+    event.preventDefault();
+    // The help drawer and the file menu stay as they are: the document never sees this Escape.
+    event.stopPropagation();
+    clearSearch();
+    setSel(context.sel.s, context.sel.e);
+  }
+}
+
+export function initNoteList() {
+  qIn.addEventListener('input', () => {
+    context.query = qIn.value;
+    renderList();
+    render();
+  });
+  qIn.addEventListener('keydown', onSearchKey);
+  qClear.addEventListener('click', () => {
+    clearSearch();
+    qIn.focus();
+  });
+  newBtn.addEventListener('click', () => addNote(blankNote()));
+}
