@@ -1,0 +1,28 @@
+// A note's title, the file name the page asks the host for, and the name of a text export.
+import { LIST_RE, t } from '../engine/index.js';
+
+const TITLE_MAX = 60;
+const FORBIDDEN_RUN = /[\\/:*?"<>|]+/g;
+const isHighSurrogate = (code) => code >= 0xd800 && code <= 0xdbff;
+
+// Cuts at `max` UTF-16 units, a little earlier where the cut would split a surrogate pair.
+function cut(text, max) {
+  if (text.length <= max) return text;
+  return text.slice(0, isHighSurrogate(text.charCodeAt(max - 1)) ? max - 1 : max);
+}
+
+export function titleOf(text) {
+  const line = text.split('\n').find((l) => /\S/.test(l) && !/^\s*\/\//.test(l));
+  if (line === undefined) return t('newNote');
+  const body = line.replace(/^\s*#*\s*/, '');
+  return cut(body.slice(LIST_RE.exec(body)[0].length).trim(), TITLE_MAX) || t('newNote');
+}
+
+// The title is never empty and a run becomes "-", so the name is never empty either.
+export function fileTitle(note) {
+  return titleOf(note.text).replace(FORBIDDEN_RUN, '-').trim();
+}
+
+export function exportName(title, suffix) {
+  return `${title.replace(FORBIDDEN_RUN, '').trim() || t('noteFallback')}${suffix}.txt`;
+}
