@@ -1,0 +1,84 @@
+// Writing the settings and the changed notes: debounced save runs, one write per note at a
+// time, and the flush before closing or changing folders.
+import { context } from '../context.js';
+import { t } from '../engine/index.js';
+import * as host from '../host/commands.js';
+import { emit } from './events.js';
+import { cur } from './notes.js';
+import { settingsJson } from './settings.js';
+import { fileTitle } from './titles.js';
+
+const { state } = context;
+const SAVE_DELAY_MS = 600;
+let pending = null;
+
+// Without a notes folder nothing is written, so defaults never replace a good settings file.
+export function canWrite() {
+  return context.notesDir !== '';
+}
+
+export async function saveSettings() {
+  if (!canWrite()) return;
+  try {
+    await host.saveSettings(settingsJson(state, context.notesDir, cur()?.file));
+  } catch (error) {
+    emit('notice', t('saveFailFile', error));
+  }
+}
+
+// Writes until the stored text is the note's text, or a write fails.
+async function writeUntilClean(note) {
+  do {
+    const text = note.text;
+    const before = note.file;
+    let answer;
+    try {
+      answer = await host.writeNote(context.notesDir, fileTitle(note), note.file ?? null, text);
+    } catch (error) {
+      emit('notice', t('saveFailFile', error));
+      return;
+    }
+    note.file = answer.name;
+    note.mtime = answer.modified;
+    if (note.text === text) note.dirty = false;
+    if (answer.name !== before && note.id === state.active) saveSettings();
+  } while (note.dirty);
+}
+
+// `saving` covers the rewrites too, so whoever waits for it never races a later write.
+export function writeNote(note) {
+  if (note.saving) return note.saving;
+  if (!canWrite()) return Promise.resolve();
+  note.saving = writeUntilClean(note).finally(() => {
+    note.saving = null;
+  });
+  return note.saving;
+}
+
+function cancelPending() {
+  clearTimeout(pending);
+  pending = null;
+}
+
+function saveRun() {
+  pending = null;
+  saveSettings();
+  for (const note of state.notes) if (note.dirty) writeNote(note);
+}
+
+export function save(now) {
+  cancelPending();
+  if (now) saveRun();
+  else pending = setTimeout(saveRun, SAVE_DELAY_MS);
+}
+
+// Resolves to whether every note is written.
+export async function flushAll() {
+  cancelPending();
+  await saveSettings();
+  for (const note of [...state.notes]) {
+    if (note.saving) await note.saving;
+    if (note.dirty) await writeNote(note);
+  }
+  return !state.notes.some((note) => note.dirty);
+}

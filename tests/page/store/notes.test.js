@@ -1,0 +1,233 @@
+import { test } from 'node:test';
+import assert from 'node:assert/strict';
+import { answers, deferred, sent } from '../fake-host.js';
+import { DIR, fresh, notices, stored } from './setup.js';
+import { context } from '../../../src/context.js';
+import { convertText, evaluate, setLang } from '../../../src/engine/index.js';
+import { DEMO } from '../../../src/texts/demo.js';
+import {
+  blankNote, cur, demoNotes, load, loadDir, newId, newNote, removeNote,
+} from '../../../src/store/notes.js';
+
+const { state } = context;
+
+function systemLanguage(language) {
+  Object.defineProperty(globalThis, 'navigator', {
+    value: language === undefined ? undefined : { language },
+    configurable: true,
+    writable: true,
+  });
+}
+
+const resultOf = (text, line) => evaluate(text).lines[line - 1]?.text;
+
+test('ids, new notes and the blank note', () => {
+  fresh();
+  assert.match(newId(), /^n[0-9a-z]+$/);
+  assert.notEqual(newId(), newId());
+  const before = Date.now();
+  const note = newNote('x');
+  assert.ok(note.updated >= before && note.dirty && note.file === undefined && !('mtime' in note));
+  assert.equal(blankNote(), '# Neue Notiz\n\n');
+  setLang('en');
+  assert.equal(blankNote(), '# New note\n\n');
+  state.notes = [stored('a', 'A'), stored('b', 'B')];
+  state.active = 'id-b';
+  assert.equal(cur().file, 'b');
+  state.active = 'gone';
+  assert.equal(cur(), null);
+});
+
+test('the demo texts: 41 lines each, every one ended', () => {
+  for (const text of [DEMO.de, DEMO.en]) {
+    assert.ok(text.endsWith('\n'));
+    assert.equal(text.split('\n').length, 42);
+  }
+  const lines = DEMO.de.split('\n');
+  assert.equal(
+    lines[1],
+    '// Alles rechnet live. Klick auf ein Ergebnis kopiert es. Hilfe: \u201e?\u201c oben rechts.',
+  );
+  assert.equal(
+    DEMO.en.split('\n')[1],
+    '// Everything calculates live. Click a result to copy it. Help: \u201c?\u201d top right.',
+  );
+  assert.equal(lines[19], '# Pneumatik Zylinder \u00d8 32 mm');
+  assert.equal(lines[21], 'Kolbenfl\u00e4che: pi * (32 mm / 2)\u00b2');
+  assert.equal(lines[23], 'Hallentemperatur: 24 \u00b0C in \u00b0F');
+  assert.equal(lines[0], '# Linie 3 \u2013 Taktung Fr\u00fchschicht');
+});
+
+// [interface language, first title, second title, Sum, Gross, rate line, last line]
+const DEMO_CASES = [
+  ['de', 'Linie 3 – Taktung Frühschicht', 'Line 3 – Cycle time, early shift',
+    '489,00 €', '581,91 €', '0,86 €', '1.066,40 €'],
+  ['en', 'Line 3 – Cycle time, early shift', 'Linie 3 – Taktung Frühschicht',
+    '489.00 €', '581.91 €', '0.86 €', '1,066.40 €'],
+];
+
+test('demo notes: the interface language first, the other in its notation', () => {
+  for (const [lang, first, second, sum, gross, rate, last] of DEMO_CASES) {
+    fresh({ lang });
+    const other = lang === 'de' ? 'en' : 'de';
+    const notes = demoNotes();
+    assert.equal(notes.length, 2);
+    const [own, foreign] = notes;
+    assert.equal(own.text, DEMO[lang]);
+    assert.equal(foreign.text, convertText(DEMO[other], other, lang));
+    assert.notEqual(foreign.text, DEMO[other]);
+    assert.equal(own.updated - foreign.updated, 1000);
+    for (const note of notes) assert.ok(note.dirty && !note.file && note.id);
+    assert.equal(own.text.split('\n')[0], `# ${first}`);
+    assert.equal(foreign.text.split('\n')[0], `# ${second}`);
+    // Both notes calculate the same in the interface language.
+    for (const note of notes) {
+      assert.deepEqual(
+        [36, 37, 40, 41].map((line) => resultOf(note.text, line)),
+        [sum, gross, rate, last],
+        `${lang}: ${note.text.slice(0, 12)}`,
+      );
+    }
+  }
+});
+
+const FILES = [
+  { name: 'Alt', text: 'alt', modified: 100 },
+  { name: 'Neu', text: 'neu', modified: 300 },
+  { name: 'Auch neu', text: 'auch', modified: 300 },
+];
+
+test('loading the folder opens the stored note, else the newest one', async () => {
+  const CASES = [
+    ['Alt', 'Alt'],
+    ['alt', 'Neu'], // letter case counts
+    ['Fehlt', 'Neu'],
+    [null, 'Neu'], // among equal times the first listed
+  ];
+  for (const [activeFile, opened] of CASES) {
+    fresh();
+    answers.list_notes = () => FILES;
+    await loadDir(activeFile);
+    assert.equal(cur().file, opened, String(activeFile));
+    assert.deepEqual(sent('list_notes').map((r) => r.args), [{ dir: DIR }]);
+  }
+  assert.deepEqual(
+    state.notes.map(({ file, text, updated, mtime, dirty }) => ({
+      file, text, updated, mtime, dirty,
+    })),
+    FILES.map(({ name, text, modified }) => ({
+      file: name, text, updated: modified, mtime: modified, dirty: false,
+    })),
+  );
+  assert.equal(new Set(state.notes.map((n) => n.id)).size, 3);
+});
+
+test('a folder that yields no note, or cannot be listed, gets the demo notes', async () => {
+  fresh();
+  await loadDir('Alt');
+  assert.equal(state.notes.length, 2);
+  assert.equal(cur(), state.notes[0]);
+  assert.equal(cur().text, DEMO.de);
+  assert.deepEqual(notices, []);
+
+  fresh({ lang: 'en' });
+  answers.list_notes = () => {
+    throw 'Permission denied (os error 13)';
+  };
+  await loadDir(null);
+  assert.deepEqual(notices, ['Saving failed: Permission denied (os error 13)']);
+  assert.equal(cur().text, DEMO.en);
+});
+
+test('first start: defaults, the system language and the default folder', async () => {
+  for (const [language, lang] of [['de-DE', 'de'], ['en-GB', 'en'], [undefined, 'de']]) {
+    fresh({ lang: 'de', notesDir: '' });
+    systemLanguage(language);
+    await load();
+    assert.equal(context.lang, lang);
+    assert.deepEqual(
+      { dec: state.dec, theme: state.theme, lang: state.lang, rates: state.rates },
+      { dec: 'auto', theme: 'auto', lang, rates: null },
+    );
+    assert.equal(context.notesDir, DIR);
+    assert.equal(cur().text, DEMO[lang]);
+    assert.deepEqual(sent().map((r) => r.cmd), ['load_config', 'list_notes']);
+  }
+});
+
+test('stored settings are taken over and choose the open note', async () => {
+  fresh({ notesDir: '' });
+  systemLanguage('de-DE');
+  const rates = { date: '2025-12-19', fetched: 5, eur: { USD: 0.86 } };
+  answers.load_config = () => ({
+    settings: JSON.stringify({
+      dec: '3', theme: 'dark', lang: 'en', rates, notesDir: '/srv/notes', activeFile: 'Alt',
+    }),
+    defaultDir: DIR,
+  });
+  answers.list_notes = () => FILES;
+  await load();
+  assert.deepEqual(
+    [state.dec, state.theme, state.lang, context.lang, state.rates, context.notesDir],
+    ['3', 'dark', 'en', 'en', rates, '/srv/notes'],
+  );
+  assert.deepEqual(sent('list_notes')[0].args, { dir: '/srv/notes' });
+  assert.equal(cur().file, 'Alt');
+});
+
+test('broken or out-of-set settings give the defaults without a notice', async () => {
+  const TEXTS = [
+    '{',
+    'null',
+    JSON.stringify({ dec: '99', theme: 'x', lang: 'xx', notesDir: '', activeFile: 'Alt' }),
+  ];
+  for (const settings of TEXTS) {
+    fresh({ notesDir: '' });
+    systemLanguage('en-US');
+    answers.load_config = () => ({ settings, defaultDir: DIR });
+    answers.list_notes = () => FILES;
+    await load();
+    assert.deepEqual(
+      [state.dec, state.theme, state.lang, context.notesDir],
+      ['auto', 'auto', 'en', DIR],
+      settings,
+    );
+    assert.deepEqual(notices, []);
+  }
+  assert.equal(cur().file, 'Alt');
+});
+
+test('a failing load_config fails the load and changes nothing', async () => {
+  fresh({ lang: 'de', notesDir: '' });
+  systemLanguage('en-GB');
+  answers.load_config = () => {
+    throw 'no config folder';
+  };
+  await assert.rejects(load(), (error) => error === 'no config folder');
+  assert.deepEqual([state.lang, context.lang, context.notesDir, state.notes], [null, 'de', '', []]);
+  assert.deepEqual(sent().map((r) => r.cmd), ['load_config']);
+});
+
+test('removing a note sends its file to the trash, a new note sends nothing', async () => {
+  fresh();
+  await removeNote(newNote('nie gespeichert'));
+  assert.deepEqual(sent(), []);
+
+  await removeNote(stored('Plan', 'x'));
+  assert.deepEqual(
+    sent().map((r) => [r.cmd, r.args]),
+    [['delete_note', { dir: DIR, name: 'Plan' }]],
+  );
+
+  const answer = deferred();
+  answers.delete_note = () => answer.promise;
+  let done = false;
+  const removing = removeNote(stored('Plan', 'x')).then(() => {
+    done = true;
+  });
+  await Promise.resolve();
+  assert.equal(done, false, 'waits for the answer');
+  answer.reject('Read-only file system (os error 30)');
+  await removing;
+  assert.deepEqual(notices, ['Speichern fehlgeschlagen: Read-only file system (os error 30)']);
+});

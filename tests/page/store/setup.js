@@ -1,0 +1,38 @@
+// Shared by the store suites: the fake host first, then a fresh page state and the notices.
+import { reset } from '../fake-host.js';
+import { context } from '../../../src/context.js';
+import { setLang } from '../../../src/engine/index.js';
+import { on } from '../../../src/store/events.js';
+
+export const notices = [];
+on('notice', (text) => notices.push(text));
+
+export const DIR = '/home/ann/Documents/Quillsum';
+
+export function fresh({ lang = 'de', notesDir = DIR } = {}) {
+  reset();
+  notices.length = 0;
+  setLang(lang);
+  context.notesDir = notesDir;
+  Object.assign(context.state, {
+    notes: [],
+    active: null,
+    dec: 'auto',
+    theme: 'auto',
+    lang: null,
+    rates: null,
+  });
+}
+
+// Lets every answered request and what follows from it run (timers are left alone).
+export const settle = () => new Promise((done) => setImmediate(done));
+
+// A stored note as loading makes it.
+export const stored = (file, text, modified = 500) => ({
+  id: `id-${file}`,
+  file,
+  text,
+  updated: modified,
+  mtime: modified,
+  dirty: false,
+});
