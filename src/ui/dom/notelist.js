@@ -70,7 +70,7 @@ function row(note, terms, now) {
   date.textContent = when(note.updated, now, context.lang);
   open.append(date);
 
-  const del = button('del', () => deleteNote(note));
+  const del = button('del', () => deleteFromList(note));
   del.title = t('deleteNote');
   del.setAttribute('aria-label', del.title);
   del.append(trashIcon());
@@ -124,7 +124,7 @@ export function addNote(text) {
   switchTo(note.id, text.length);
 }
 
-async function deleteNote(note) {
+async function deleteFromList(note) {
   if (!(await askUser(t('confirmDeleteApp', titleOf(note.text))))) return;
   // A write still running (with its rewrites) could put the file back after the move: let it
   // end, then drop the changes, so no later save run writes them.
