@@ -1,0 +1,233 @@
+// The window's own controls as a user meets them: the theme button and its notices, the narrow
+// layout, the global keys, the decimals control and a click on the empty desk.
+import assert from 'node:assert/strict';
+import { existsSync, mkdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { join } from 'node:path';
+import { test } from 'node:test';
+import { By, Key } from 'selenium-webdriver';
+import { launch, sleep, waitFor } from './harness.js';
+
+const settingsPath = (folders) => join(folders.config, 'com.quillsum.desktop', 'settings.json');
+const storedSettings = (folders) => {
+  const path = settingsPath(folders);
+  return existsSync(path) ? JSON.parse(readFileSync(path, 'utf8')) : null;
+};
+const click = (app, id) => app.driver.findElement(By.id(id)).click();
+const press = (app, ...keys) => app.driver.actions().sendKeys(...keys).perform();
+const withCtrl = (app, ...keys) => {
+  let actions = app.driver.actions().keyDown(Key.CONTROL);
+  for (const key of keys) actions = actions.keyDown(key);
+  for (const key of [...keys].reverse()) actions = actions.keyUp(key);
+  return actions.keyUp(Key.CONTROL).perform();
+};
+
+// Keys that reached the window, and whether a handler prevented their default.
+const RECORD_KEYS = `window.__keys = [];
+  addEventListener('keydown', (event) => __keys.push([event.key.toLowerCase(), event.defaultPrevented]));`;
+const lastKey = (app) => app.script('return __keys.at(-1)');
+
+test('the theme button cycles light, dark and auto with a notice each and stores the theme', async (t) => {
+  const app = await launch(t);
+  await app.script(`const box = document.getElementById('toast');
+    window.__clicks = [];
+    window.__hidden = [];
+    document.getElementById('themeBtn').addEventListener('click', () => __clicks.push(performance.now()), true);
+    new MutationObserver(() => box.classList.contains('show') || __hidden.push(performance.now()))
+      .observe(box, { attributes: true, attributeFilter: ['class'] });`);
+  const look = () =>
+    app.script(`const button = document.getElementById('themeBtn');
+      return {
+        theme: document.documentElement.getAttribute('data-theme'),
+        desk: getComputedStyle(document.body).backgroundColor,
+        title: button.title,
+        label: button.getAttribute('aria-label'),
+        notice: document.getElementById('toast').textContent,
+        shown: document.getElementById('toast').classList.contains('show'),
+      };`);
+  const systemDark = await app.script('return matchMedia("(prefers-color-scheme: dark)").matches');
+  const light = 'rgb(230, 232, 236)';
+  const dark = 'rgb(13, 15, 18)';
+
+  assert.deepEqual(await look(), {
+    theme: null, desk: systemDark ? dark : light, title: 'Auto', label: 'Auto', notice: '', shown: false,
+  });
+  await click(app, 'themeBtn');
+  assert.deepEqual(await look(), {
+    theme: 'light', desk: light, title: 'Hell', label: 'Hell', notice: 'Design: Hell', shown: true,
+  });
+  await waitFor(() => storedSettings(app.folders)?.theme === 'light', 'the light theme in the settings');
+
+  // Two notices a second apart: the second replaces the first at once and stays 2 s after it.
+  await click(app, 'themeBtn');
+  assert.deepEqual(await look(), {
+    theme: 'dark', desk: dark, title: 'Dunkel', label: 'Dunkel', notice: 'Design: Dunkel', shown: true,
+  });
+  await sleep(1000);
+  await click(app, 'themeBtn');
+  assert.deepEqual(await look(), {
+    theme: null, desk: systemDark ? dark : light, title: 'Auto', label: 'Auto', notice: 'Design: Auto', shown: true,
+  });
+  await sleep(2600);
+  const { clicks, hidden } = await app.script('return { clicks: __clicks, hidden: __hidden }');
+  const last = clicks.at(-1);
+  assert.equal(hidden.filter((time) => time > clicks[1]).length, 1, JSON.stringify({ clicks, hidden }));
+  const shownFor = hidden.at(-1) - last;
+  assert.ok(shownFor >= 1950 && shownFor < 2400, `hidden ${shownFor} ms after the last notice`);
+  assert.equal((await look()).shown, false);
+  await waitFor(() => storedSettings(app.folders)?.theme === 'auto', 'the automatic theme in the settings');
+});
+
+test('at 760 px the menu button slides the sidebar in; at 761 px the wide layout returns', async (t) => {
+  const app = await launch(t);
+  const look = () =>
+    app.script(`const side = document.getElementById('side').getBoundingClientRect();
+      const shown = (selector) => getComputedStyle(document.querySelector(selector)).display !== 'none';
+      const header = [...document.querySelectorAll('.top > .btn, .top > .sel, .top > .langsw')]
+        .filter((el) => el.offsetParent);
+      return {
+        width: innerWidth,
+        menuButton: shown('#menuBtn'),
+        badge: shown('.badge'),
+        labels: shown('.hide-sm'),
+        open: document.getElementById('side').classList.contains('open'),
+        sideLeft: Math.round(side.left),
+        sideRight: Math.round(side.right),
+        headerFits: header.every((el) => el.getBoundingClientRect().right <= innerWidth),
+      };`);
+  // The sidebar slides: wait until it stands still.
+  const settled = () => waitFor(() => app.script('return document.getAnimations().length === 0'), 'the sidebar at rest');
+  const resize = async (width) => {
+    await app.driver.manage().window().setRect({ width, height: 700 });
+    await waitFor(async () => (await app.script('return innerWidth')) === width, `a ${width} px wide page`);
+    await settled();
+  };
+  const narrowAs = async (open) => {
+    const { width, sideLeft, sideRight, ...seen } = await look();
+    assert.deepEqual({ width, ...seen }, { width: 760, menuButton: true, badge: false, labels: false, open, headerFits: true });
+    if (open) assert.equal(sideLeft, 0);
+    else assert.ok(sideRight <= 0, `the closed sidebar ends at ${sideRight} px`);
+  };
+
+  await resize(760);
+  await narrowAs(false);
+  await click(app, 'menuBtn');
+  await settled();
+  await narrowAs(true);
+  await click(app, 'menuBtn');
+  await settled();
+  await narrowAs(false);
+
+  await resize(761);
+  assert.deepEqual(await look(), {
+    width: 761, menuButton: false, badge: true, labels: true, open: false, sideLeft: 0, sideRight: 252, headerFits: true,
+  });
+});
+
+test('Escape closes help and file menu, Ctrl+K and Ctrl+Shift+F open the search, Ctrl+F is left alone', async (t) => {
+  const app = await launch(t);
+  await app.script(RECORD_KEYS);
+  const state = () =>
+    app.script(`const q = document.getElementById('q');
+      return {
+        help: !document.getElementById('help').hidden,
+        menu: !document.getElementById('fileMenu').hidden,
+        open: document.getElementById('side').classList.contains('open'),
+        focus: document.activeElement.id,
+        selected: [q.selectionStart, q.selectionEnd],
+      };`);
+
+  await click(app, 'helpBtn');
+  await app.script('document.getElementById("fileMenu").hidden = false');
+  const opened = await state();
+  assert.deepEqual([opened.help, opened.menu], [true, true]);
+  await press(app, Key.ESCAPE);
+  assert.deepEqual(await lastKey(app), ['escape', false]);
+  const closed = await state();
+  assert.deepEqual([closed.help, closed.menu], [false, false]);
+
+  // The search box keeps its own Escape: an open help drawer stays open.
+  await click(app, 'helpBtn');
+  await click(app, 'q');
+  await press(app, 'kg');
+  await press(app, Key.ESCAPE);
+  assert.equal((await state()).help, true);
+  await click(app, 'helpClose');
+  assert.equal((await state()).help, false);
+  assert.equal((await state()).focus, 'ed');
+
+  await app.script('const q = document.getElementById("q"); q.value = "Stk"; q.blur()');
+  for (const keys of [['k'], [Key.SHIFT, 'k'], [Key.SHIFT, 'f']]) {
+    await app.script('document.getElementById("side").classList.remove("open"); document.getElementById("ed").focus()');
+    await withCtrl(app, ...keys);
+    assert.equal((await lastKey(app))[1], true, keys.join('+'));
+    assert.deepEqual(await state(), { help: false, menu: false, open: true, focus: 'q', selected: [0, 3] }, keys.join('+'));
+  }
+
+  await app.script('document.getElementById("side").classList.remove("open"); document.getElementById("ed").focus()');
+  await withCtrl(app, 'f');
+  assert.deepEqual(await lastKey(app), ['f', false]);
+  const after = await state();
+  assert.deepEqual([after.open, after.focus], [false, 'ed']);
+});
+
+test('Ctrl+S writes the settings at once, also with nothing changed, and says so', async (t) => {
+  const app = await launch(t);
+  await waitFor(() => storedSettings(app.folders)?.activeFile, 'the settings of the first start');
+  await sleep(700);
+  rmSync(settingsPath(app.folders));
+  await app.script(RECORD_KEYS);
+  await click(app, 'ed');
+  await withCtrl(app, 's');
+  assert.deepEqual(await lastKey(app), ['s', true]);
+  assert.equal(await app.script('return document.getElementById("toast").textContent'), 'Gespeichert (passiert auch automatisch)');
+  await waitFor(() => storedSettings(app.folders), 'the settings written again', 550);
+  assert.equal(storedSettings(app.folders).theme, 'auto');
+});
+
+test('the decimals control re-renders and stores; a click on the empty desk puts the caret at the end', async (t) => {
+  const text = '# Drittel\nx = 10 / 3\n\nEnde';
+  const app = await launch(t, {
+    prepare(folders) {
+      const dir = join(folders.documents, 'Quillsum');
+      mkdirSync(dir, { recursive: true });
+      writeFileSync(join(dir, 'Drittel.calc'), text);
+    },
+  });
+  const result = () => app.script('return document.querySelector(\'#res [data-i="1"]\').textContent');
+  const choose = (value) =>
+    app.script(`const dec = document.getElementById('dec'); dec.value = arguments[0];
+      dec.dispatchEvent(new Event('change', { bubbles: true }));`, value);
+  for (const [dec, shown] of [['0', '3'], ['4', '3,3333'], ['1', '3,3']]) {
+    await choose(dec);
+    assert.equal(await result(), shown, dec);
+  }
+  await waitFor(() => storedSettings(app.folders)?.dec === '1', 'the decimals in the settings');
+
+  // Where a mousedown lands: the caret's offset in the note, and whether the editor has the focus.
+  const caret = () =>
+    app.script(`const ed = document.getElementById('ed');
+      const sel = getSelection();
+      if (!sel.rangeCount || !ed.contains(sel.focusNode)) return null;
+      const range = document.createRange();
+      range.setStart(ed, 0);
+      range.setEnd(sel.focusNode, sel.focusOffset);
+      return { focused: document.activeElement === ed, at: range.toString().length, of: ed.textContent.length };`);
+  const rectOf = (selector) =>
+    app.script('const r = document.querySelector(arguments[0]).getBoundingClientRect(); return { x: r.left, y: r.top }', selector);
+  const mouseAt = async ({ x, y }, dx, dy) => {
+    const at = { x: Math.round(x + dx), y: Math.round(y + dy) };
+    await app.driver.actions().move({ origin: 'viewport', ...at }).press().release().perform();
+  };
+
+  const end = { focused: true, at: text.replace(/\n/g, '').length, of: text.replace(/\n/g, '').length };
+  const line = await rectOf('#ed > .ln');
+  await mouseAt(line, 3, 11);
+  const inText = await caret();
+  assert.equal(inText.focused, true);
+  assert.ok(inText.at < end.at, `a click in the text leaves the caret at ${inText.at}`);
+  await mouseAt(await rectOf('#doc'), 8, 8);
+  assert.deepEqual(await caret(), end, 'the grey desk');
+  await mouseAt(line, 3, 11);
+  await mouseAt(await rectOf('#page'), 20, 20);
+  assert.deepEqual(await caret(), end, 'the sheet margin');
+});
