@@ -208,12 +208,12 @@ test('a failing load_config fails the load and changes nothing', async () => {
   assert.deepEqual(sent().map((r) => r.cmd), ['load_config']);
 });
 
-test('removing a note sends its file to the trash, a new note sends nothing', async () => {
+test('removing a note: its file to the trash, nothing for a new note, whether it is gone', async () => {
   fresh();
-  await removeNote(newNote('nie gespeichert'));
+  assert.equal(await removeNote(newNote('nie gespeichert')), true);
   assert.deepEqual(sent(), []);
 
-  await removeNote(stored('Plan', 'x'));
+  assert.equal(await removeNote(stored('Plan', 'x')), true);
   assert.deepEqual(
     sent().map((r) => [r.cmd, r.args]),
     [['delete_note', { dir: DIR, name: 'Plan' }]],
@@ -222,12 +222,13 @@ test('removing a note sends its file to the trash, a new note sends nothing', as
   const answer = deferred();
   answers.delete_note = () => answer.promise;
   let done = false;
-  const removing = removeNote(stored('Plan', 'x')).then(() => {
+  const removing = removeNote(stored('Plan', 'x')).then((gone) => {
     done = true;
+    return gone;
   });
   await Promise.resolve();
   assert.equal(done, false, 'waits for the answer');
   answer.reject('Read-only file system (os error 30)');
-  await removing;
+  assert.equal(await removing, false, 'the file stayed');
   assert.deepEqual(notices, ['Speichern fehlgeschlagen: Read-only file system (os error 30)']);
 });
