@@ -6,6 +6,8 @@ export const SHORTCUTS = [
   { key: 'f', ctrl: true, shift: true, act: 'search', prevent: true },
   { key: 's', ctrl: true, act: 'save', prevent: true },
   { key: 'n', ctrl: true, act: 'new', prevent: true },
+  // WebKitGTK's view has no print key of its own, so the page gives Ctrl+P the print command.
+  { key: 'p', ctrl: true, act: 'print', prevent: true },
 ];
 
 const fits = (row, event) =>

@@ -123,7 +123,7 @@ test('at 760 px the menu button slides the sidebar in; at 761 px the wide layout
   });
 });
 
-test('Escape closes help and file menu, Ctrl+K and Ctrl+Shift+F open the search, Ctrl+F is left alone', async (t) => {
+test('Escape closes help and file menu, Ctrl+K and Ctrl+Shift+F open the search, Ctrl+F is left alone, Ctrl+P prints', async (t) => {
   const app = await launch(t);
   await app.script(RECORD_KEYS);
   const state = () =>
@@ -168,6 +168,12 @@ test('Escape closes help and file menu, Ctrl+K and Ctrl+Shift+F open the search,
   assert.deepEqual(await lastKey(app), ['f', false]);
   const after = await state();
   assert.deepEqual([after.open, after.focus], [false, 'ed']);
+
+  // The web view has no print key of its own here: Ctrl+P reaches the page's print command.
+  await app.script('window.__printed = 0; window.print = () => { __printed += 1; }');
+  await withCtrl(app, 'p');
+  assert.deepEqual(await lastKey(app), ['p', true]);
+  assert.equal(await app.script('return __printed'), 1);
 });
 
 test('Ctrl+S writes the settings at once, also with nothing changed, and says so', async (t) => {

@@ -24,6 +24,9 @@ const ACTIONS = {
   new() {
     addNote(blankNote());
   },
+  print() {
+    window.print();
+  },
 };
 
 export function initKeys() {

@@ -22,7 +22,8 @@ const CASES = [
   [key('k'), [], false],
   [key('s'), [], false],
   [key('n', { shiftKey: true }), [], false],
-  [key('p', ctrl), [], false],
+  [key('p', ctrl), ['print'], true],
+  [key('p'), [], false],
   [key('z', ctrl), [], false],
 ];
 
