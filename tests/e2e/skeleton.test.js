@@ -176,8 +176,13 @@ test('Escape closes help and file menu, Ctrl+K and Ctrl+Shift+F open the search,
   assert.equal(await app.script('return __printed'), 1);
 });
 
-test('Ctrl+S writes the settings at once, also with nothing changed, and says so', async (t) => {
+test('the status bar names the notes folder; Ctrl+S writes the settings at once, also with nothing changed', async (t) => {
   const app = await launch(t);
+  const status = await app.script('const el = document.getElementById("statusText"); return [el.textContent, el.title]');
+  assert.deepEqual(status, [
+    `Gespeichert in ${join(app.folders.documents, 'Quillsum')}`,
+    'Notizordner im Dateimanager öffnen',
+  ]);
   await waitFor(() => storedSettings(app.folders)?.activeFile, 'the settings of the first start');
   await sleep(700);
   rmSync(settingsPath(app.folders));
