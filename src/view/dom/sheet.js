@@ -16,7 +16,8 @@ import { markTerms } from './marks.js';
 export { markTerms };
 
 const statEl = $('#stat');
-const narrow = matchMedia('(max-width: 760px)');
+// The widest window that takes the narrow layout.
+const NARROW = 760;
 // The caret's least distance from the desk's visible edges.
 const EDGE = 8;
 const CELL_H = 22;
@@ -59,7 +60,8 @@ function own(draw) {
   watch.takeRecords();
 }
 
-export const isMobile = () => narrow.matches;
+// The window's width, not a media query list: a resize handler runs before those are updated.
+export const isMobile = () => innerWidth <= NARROW;
 
 // The parser reads a carriage return as a line break; a reference keeps it the character it is.
 const markup = (html) => (html ? html.replaceAll('\r', '&#13;') : '<br>');

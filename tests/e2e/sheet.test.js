@@ -1,0 +1,250 @@
+// The sheet in the real program: after every kind of change the line elements and result cells
+// are exactly what a rebuild from the note's text gives, the page breaks, wrapped lines, zoom and
+// narrow layout, the current line, search marks and a note of markup shown as text.
+import assert from 'node:assert/strict';
+import { test } from 'node:test';
+import { By, Key } from 'selenium-webdriver';
+import { HEAD_RE, evaluate, setDecimals, setLang, t as text } from '../../src/engine/index.js';
+import { DEMO } from '../../src/texts/demo.js';
+import { hang, hlLine } from '../../src/view/highlight.js';
+import { zoomText } from '../../src/view/pages.js';
+import { editorText, notesFolder, notesOf, read } from './notes-fixture.js';
+import { launch, waitFor } from './harness.js';
+import { join } from 'node:path';
+
+// The lines and cells a rebuild from `note` gives, computed here with the page's own modules.
+function rebuilt(note, { lang = 'de', dec = 'auto' } = {}) {
+  setLang(lang);
+  setDecimals(dec);
+  const last = evaluate(note);
+  const lines = note.split('\n').map((raw, i) => ({
+    cls: HEAD_RE.test(raw) ? 'ln hd' : 'ln',
+    style: hang(raw) || null,
+    markup: (hlLine(raw, last.names, last.lines[i] !== null) || '<br>').replaceAll('\r', '&#13;'),
+    text: raw,
+  }));
+  const cells = last.lines.map((r, i) => {
+    if (!r) return { i: String(i), cls: null, text: '', title: null };
+    if (r.err !== undefined) return { i: String(i), cls: 'err', text: `⚠ ${r.err}`, title: r.err };
+    const cls = `v${r.agg ? ' tot' : ''}${r.rate ? ' rate' : ''}`;
+    return { i: String(i), cls, text: r.text, title: `${r.name ? `${r.name} = ` : ''}${r.text}\n${text('resTip')}` };
+  });
+  setLang('de');
+  setDecimals('auto');
+  return { lines, cells, count: last.count };
+}
+
+// What the page shows, with the expected markup read by the page's own parser.
+const SHOWN = `
+  const plain = (c) => (c ?? '').split(' ').filter((k) => k && k !== 'cur').join(' ') || null;
+  const parsed = (markup) => { const d = document.createElement('div'); d.innerHTML = markup; return d.innerHTML; };
+  const ed = document.getElementById('ed');
+  const res = document.getElementById('res');
+  return {
+    lines: [...ed.childNodes].map((n) => (n.nodeType === 1
+      ? { tag: n.tagName, cls: plain(n.getAttribute('class')), style: n.getAttribute('style'), html: n.innerHTML, text: n.textContent, h: n.offsetHeight }
+      : { tag: n.nodeName })),
+    cells: [...res.childNodes].map((n) => ({
+      tag: n.tagName, cls: plain(n.getAttribute('class')), i: n.dataset.i, text: n.textContent,
+      title: n.getAttribute('title'), height: n.style.height,
+    })),
+    markups: arguments[0].map(parsed),
+  };`;
+
+async function assertRebuilt(app, note, options, what = '') {
+  const want = rebuilt(note, options);
+  const seen = await app.script(SHOWN, want.lines.map((l) => l.markup));
+  assert.deepEqual(
+    seen.lines.map(({ h, ...line }) => line),
+    want.lines.map(({ cls, style, text: raw }, i) => ({ tag: 'DIV', cls, style, html: seen.markups[i], text: raw })),
+    `lines ${what}`,
+  );
+  assert.deepEqual(
+    seen.cells,
+    want.cells.map((cell, i) => ({ tag: 'DIV', ...cell, height: `${seen.lines[i].h}px` })),
+    `cells ${what}`,
+  );
+  return want;
+}
+
+// Each piece in a call of its own: the driver lets a chord's modifiers go only at a call's end.
+async function keys(app, ...pieces) {
+  const ed = await app.driver.findElement(By.id('ed'));
+  for (const piece of pieces) await ed.sendKeys(piece);
+}
+
+const stat = (app) => app.script('return document.getElementById("stat").textContent');
+const breaks = (app) =>
+  app.script(`return [...document.querySelectorAll('#page > .pbreak')]
+    .map((b) => ({ top: parseFloat(b.style.top).toFixed(2), label: b.textContent }))`);
+const zoom = (app) => app.script('return document.getElementById("page").style.getPropertyValue("--z")');
+
+async function resize(app, width) {
+  await app.driver.manage().window().setRect({ width, height: 800 });
+  await waitFor(async () => (await app.script('return innerWidth')) === width, `a ${width} px wide page`);
+  // The size observer lays out before the next frame.
+  await app.call('requestAnimationFrame(() => requestAnimationFrame(arguments[0]))');
+}
+
+test('the German demo shows every line and result as a rebuild does', async (t) => {
+  const app = await launch(t);
+  await assertRebuilt(app, DEMO.de);
+  const { count } = rebuilt(DEMO.de);
+  assert.equal(await stat(app), `${DEMO.de.split('\n').length} Zeilen · ${count} Ergebnisse · 1 Seite`);
+});
+
+test('after typing, merging, splitting, undoing and new decimals the sheet equals a rebuild', async (t) => {
+  const note = ['# Einkauf', 'Brot 2,50 €', 'Preis: x * 2', 'x + 1 €', 'Milch 1,20 €', 'Summe', '', 'Ende'].join('\n');
+  const app = await launch(t, { prepare: notesFolder([['Einkauf', note]]) });
+  const dir = notesOf(app.folders);
+  const check = async (what, options) => assertRebuilt(app, await editorText(app), options, what);
+  await check('at start');
+
+  // A variable assigned below lines that use it: those lines take its colour too.
+  await keys(app, Key.chord(Key.CONTROL, Key.END), Key.ENTER, 'x = 5');
+  await check('after an assignment');
+  await keys(app, Key.BACK_SPACE, '7 kg');
+  await check('after a changed value');
+  // Backspace at a line's start merges it into the line above; Delete at a line's end pulls the
+  // next one up: the platform changes the line elements themselves.
+  await keys(app, Key.chord(Key.CONTROL, Key.HOME), Key.ARROW_DOWN, Key.ARROW_DOWN, Key.HOME, Key.BACK_SPACE);
+  await check('after merging with Backspace');
+  await keys(app, Key.END, Key.DELETE);
+  await check('after merging with Delete');
+  // A selection over several lines replaced by one character.
+  await keys(app, Key.chord(Key.CONTROL, Key.HOME), Key.ARROW_DOWN, Key.chord(Key.SHIFT, Key.ARROW_DOWN, Key.ARROW_DOWN), '9');
+  await check('after typing over three lines');
+  await keys(app, Key.ENTER, '3 * 3');
+  await check('after splitting a line');
+  await keys(app, Key.chord(Key.CONTROL, 'z'));
+  await check('after undo');
+  const decimals = (dec) => app.script(`const dec = document.getElementById('dec'); dec.value = '${dec}';
+    dec.dispatchEvent(new Event('change', { bubbles: true }));`);
+  await decimals('3');
+  await check('with three decimals', { dec: '3' });
+  // Others write into the elements too: the language switch fills every [data-i] cell with a
+  // text, the platform wraps a line's text in a styled span of its own.
+  await app.script(`for (const cell of document.querySelectorAll('#res [data-i]')) cell.textContent = 'x';
+    const line = document.getElementById('ed').children[1];
+    const span = document.createElement('span');
+    span.style.fontWeight = 'bold';
+    span.append(...line.childNodes);
+    line.append(span);`);
+  await decimals('auto');
+  await check('after others wrote into the elements');
+  // The shown text is the note's text, as it reaches the file.
+  const shownText = await editorText(app);
+  await waitFor(() => read(join(dir, 'Einkauf.calc')) === shownText, 'the shown text in the file');
+});
+
+test('a note with CRLF line ends keeps them while it is edited', async (t) => {
+  const note = 'Alt\r\na = 5\r\nb = 2 * 3\r\nSumme';
+  const app = await launch(t, { prepare: notesFolder([['Alt', note]]) });
+  await assertRebuilt(app, note);
+  await keys(app, Key.chord(Key.CONTROL, Key.HOME), Key.ARROW_DOWN, Key.END, '1');
+  const edited = 'Alt\r\na = 5\r1\nb = 2 * 3\r\nSumme';
+  assert.equal(await editorText(app), edited);
+  await assertRebuilt(app, edited, {}, 'after typing');
+  const file = join(notesOf(app.folders), 'Alt.calc');
+  await waitFor(() => read(file) !== note, 'the edit in the file').catch(() => {});
+  assert.equal(read(file), edited);
+});
+
+test('a note of markup is shown as text in the lines, the cells and their tooltips', async (t) => {
+  const note = [
+    '<img src=x onerror="document.title=\'pwned\'">',
+    '</div><script>window.pwned = 1</script>',
+    'x = <b>5</b> & 3',
+    '<i>5</i> + 1',
+  ].join('\n');
+  const app = await launch(t, { prepare: notesFolder([['Markup', note]]) });
+  await assertRebuilt(app, note);
+  assert.deepEqual(
+    await app.script(`return {
+      elements: document.querySelectorAll('#ed img, #ed script, #ed b, #ed i, #res * *').length,
+      pwned: window.pwned ?? null, title: document.title }`),
+    { elements: 0, pwned: null, title: 'Quillsum' },
+  );
+});
+
+test('46 one-row lines begin a second page; a line wrapped over three rows keeps its result beside it', async (t) => {
+  const lines = Array.from({ length: 46 }, () => 'Zeile');
+  const long = `5 kg + 3 kg // ${'abcd '.repeat(24)}`;
+  lines[2] = long;
+  const app = await launch(t, { prepare: notesFolder([['Seiten', lines.join('\n')]]) });
+  assert.deepEqual(await breaks(app), [{ top: '1062.05', label: 'Seite 2' }]);
+  assert.equal(await stat(app), '46 Zeilen · 1 Ergebnisse · 2 Seiten');
+  const rows = await app.script(`
+    const top = (el) => el.getBoundingClientRect().top;
+    const lines = [...document.getElementById('ed').children];
+    const cells = [...document.getElementById('res').children];
+    return [2, 3].map((i) => ({ line: lines[i].offsetHeight, cell: cells[i].offsetHeight, offset: Math.abs(top(lines[i]) - top(cells[i])) < 0.5 }));`);
+  assert.deepEqual(rows, [{ line: 66, cell: 66, offset: true }, { line: 22, cell: 22, offset: true }]);
+  // The wrapped line took two rows more: the marker stays where 265 mm of text end.
+  assert.equal((await breaks(app)).length, 1);
+});
+
+test('the sheet zooms to a narrow desk and drops pages at 760 px, and gets them back at 761 px', async (t) => {
+  const lines = Array.from({ length: 46 }, (_, i) => `${i} kg`);
+  const app = await launch(t, { prepare: notesFolder([['Breit', lines.join('\n')]]) });
+  const desk = () => app.script('return document.getElementById("doc").clientWidth');
+  assert.equal(await zoom(app), zoomText(await desk()));
+  for (const width of [1000, 900, 761]) {
+    await resize(app, width);
+    assert.equal(await zoom(app), zoomText(await desk()), `${width} px`);
+    assert.equal((await breaks(app)).length, 1, `${width} px`);
+  }
+  assert.ok(Number(await zoom(app)) < 1);
+  await resize(app, 760);
+  assert.deepEqual(
+    [await zoom(app), await breaks(app), await stat(app), await app.script('return document.getElementById("ed").style.minHeight')],
+    ['', [], '46 Zeilen · 46 Ergebnisse · 1 Seite', ''],
+  );
+  await resize(app, 761);
+  assert.deepEqual(await breaks(app), [{ top: '1062.05', label: 'Seite 2' }]);
+  assert.equal(await zoom(app), zoomText(await desk()));
+  assert.equal(await stat(app), '46 Zeilen · 46 Ergebnisse · 2 Seiten');
+});
+
+test('the current line is marked while the editor has the focus; search hits are marked in it', async (t) => {
+  const note = ['5 kg', '10kg', '3 kg + 2 kg', 'Text'].join('\n');
+  const app = await launch(t, { prepare: notesFolder([['Suche', note]]) });
+  const current = () =>
+    app.script(`return ['ed', 'res'].map((id) => [...document.getElementById(id).children]
+      .findIndex((el) => el.classList.contains('cur')))`);
+  await keys(app, Key.chord(Key.CONTROL, Key.HOME), Key.ARROW_DOWN, Key.ARROW_DOWN);
+  await waitFor(async () => (await current())[0] === 2, 'the third line marked');
+  assert.deepEqual(await current(), [2, 2]);
+  const q = await app.driver.findElement(By.id('q'));
+  await q.click();
+  await waitFor(async () => (await current())[0] === -1, 'no line marked');
+  assert.deepEqual(await current(), [-1, -1]);
+
+  const marks = () => app.script('return [...document.querySelectorAll("#ed mark")].map((m) => m.parentNode.className + ":" + m.textContent)');
+  await q.sendKeys('KG');
+  await waitFor(async () => (await marks()).length === 4, 'four marks');
+  assert.deepEqual(await marks(), ['tu:kg', 'tu:kg', 'tu:kg', 'tu:kg']);
+  await q.sendKeys(Key.BACK_SPACE, Key.BACK_SPACE, '10kg');
+  await waitFor(async () => (await marks()).length === 0, 'no mark for a term across two spans');
+  await q.sendKeys(...Array(4).fill(Key.BACK_SPACE));
+  await assertRebuilt(app, note, {}, 'after the search was cleared');
+
+  await keys(app, Key.chord(Key.CONTROL, Key.HOME));
+  await waitFor(async () => (await current())[0] === 0, 'the first line marked again');
+});
+
+test('typing on the last visible line keeps the caret 8 px above the desk\'s bottom', async (t) => {
+  const lines = Array.from({ length: 80 }, (_, i) => `${i} m`);
+  const app = await launch(t, { prepare: notesFolder([['Lang', lines.join('\n')]]) });
+  const gap = () =>
+    app.script(`const doc = document.getElementById('doc');
+      const box = doc.getBoundingClientRect();
+      const caret = getSelection().getRangeAt(0).getClientRects()[0];
+      return box.top + doc.clientTop + doc.clientHeight - caret.bottom;`);
+  // The line just below the visible part of the desk.
+  const below = await app.script(`const doc = document.getElementById('doc');
+    const bottom = doc.getBoundingClientRect().top + doc.clientTop + doc.clientHeight;
+    return [...document.getElementById('ed').children].findIndex((l) => l.getBoundingClientRect().bottom > bottom);`);
+  await keys(app, Key.chord(Key.CONTROL, Key.HOME), ...Array(below).fill(Key.ARROW_DOWN), Key.END, '0');
+  assert.ok(Math.abs((await gap()) - 8) < 1, `caret ${await gap()} px above the bottom`);
+});
