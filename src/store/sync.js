@@ -1,0 +1,187 @@
+// Following the notes folder while other programs change it, and choosing another folder.
+// The poll's decisions are plain functions of a note and the listing; `poll` carries them out
+// and tells the interface through events ('noteReloaded', 'listChanged', 'folderChanged').
+import { context } from '../context.js';
+import * as host from '../host/commands.js';
+import { t } from '../texts/texts.js';
+import { dlgOpen } from './dialogs.js';
+import { emit } from './events.js';
+import { loadDir, newId } from './notes.js';
+import { canWrite, flushAll, saveSettings } from './save.js';
+import { titleOf } from './titles.js';
+
+const { state } = context;
+let polling = false;
+
+// File names compare without letter case, the same way in every locale.
+export const keyOf = (name) => name.toLowerCase();
+
+// The listed entries by key; of two names that differ only in case, the later one wins.
+export const byKey = (listing) => new Map(listing.map((entry) => [keyOf(entry.name), entry]));
+
+// What the poll knew of a note when its listing request went out.
+export const seenOf = (note) => ({ file: note.file, mtime: note.mtime, saving: note.saving });
+
+// A note that was being written then, is now, or was written or renamed since, may differ from
+// what the listing shows: the listing says nothing about it.
+export const isStale = (note, seen) =>
+  !seen || Boolean(seen.saving || note.saving) || seen.file !== note.file || seen.mtime !== note.mtime;
+
+// The poll's step for one note and its listed entry (undefined when not listed):
+// skip (nothing to judge), keep (its file is gone but the note stays), drop (taken out),
+// none (unchanged), conflict (changed outside and here), reload (read the file again).
+export function decide(note, entry, { open, stale }) {
+  if (!note.file || stale) return 'skip';
+  if (!entry) return note.dirty || open ? 'keep' : 'drop';
+  if (entry.modified <= (note.mtime ?? 0) + 1) return 'none';
+  return note.dirty ? 'conflict' : 'reload';
+}
+
+// What an answered read does, given the note's text when the read went out: take over only the
+// time (same text), the outside text, or neither when the note changed while it was read.
+export function readOutcome(note, sentText, answer) {
+  if (answer.text === note.text) return 'same';
+  return note.text === sentText && !note.dirty ? 'reload' : 'conflict';
+}
+
+// Listed files that no note stands for, in listing order; `known` holds keys.
+export const unknownEntries = (listing, lookup, known) =>
+  listing.filter((entry) => lookup.get(keyOf(entry.name)) === entry && !known.has(keyOf(entry.name)));
+
+// One poll: what it reads from and how it tells that the folder changed under it.
+function pollOf(dir) {
+  return {
+    dir,
+    here: () => context.notesDir === dir,
+    changed: false,
+  };
+}
+
+const listed = (note) => state.notes.includes(note);
+
+function conflict(note, modified) {
+  note.mtime = modified;
+  emit('notice', t('extConflict', titleOf(note.text)));
+}
+
+function takeOutside(note, answer, run) {
+  note.text = answer.text;
+  note.updated = answer.modified;
+  note.mtime = answer.modified;
+  run.changed = true;
+  if (note.id !== state.active) return;
+  const p = Math.min(context.sel.s, answer.text.length);
+  context.text = answer.text;
+  context.sel = { s: p, e: p };
+  emit('noteReloaded', p);
+  emit('notice', t('extChanged', titleOf(answer.text)));
+}
+
+// A file that cannot be read is passed over until a later poll.
+async function readOrNull(run, name) {
+  try {
+    return await host.readNote(run.dir, name);
+  } catch {
+    return null;
+  }
+}
+
+async function reload(note, run) {
+  const asked = note.file;
+  const sentText = note.text;
+  const answer = await readOrNull(run, asked);
+  if (!answer || !run.here() || !listed(note) || note.file !== asked) return;
+  const outcome = readOutcome(note, sentText, answer);
+  if (outcome === 'same') note.mtime = answer.modified;
+  else if (outcome === 'conflict') conflict(note, answer.modified);
+  else takeOutside(note, answer, run);
+}
+
+// A case-only rename outside: this file system tells the names apart, so the note follows the
+// file's new name and its next write replaces that file instead of making a second one.
+function followName(note, entry) {
+  if (entry.name === note.file) return;
+  note.file = entry.name;
+  if (note.id === state.active) saveSettings();
+}
+
+const STEPS = {
+  skip: () => {},
+  keep: () => {},
+  none: (note, entry) => followName(note, entry),
+  drop: (note, entry, run) => {
+    state.notes.splice(state.notes.indexOf(note), 1);
+    run.changed = true;
+  },
+  conflict: (note, entry) => {
+    followName(note, entry);
+    conflict(note, entry.modified);
+  },
+  reload: (note, entry, run) => {
+    followName(note, entry);
+    return reload(note, run);
+  },
+};
+
+async function addNew(run, entry) {
+  const answer = await readOrNull(run, entry.name);
+  if (!answer || !run.here()) return;
+  // A note may have been written under this name while it was read.
+  if (state.notes.some((note) => note.file && keyOf(note.file) === keyOf(answer.name))) return;
+  const { name, text, modified } = answer;
+  state.notes.push({ id: newId(), file: name, text, updated: modified, mtime: modified, dirty: false });
+  run.changed = true;
+}
+
+async function follow(run) {
+  const seen = new Map(state.notes.map((note) => [note, seenOf(note)]));
+  const listing = await host.listMeta(run.dir);
+  const lookup = byKey(listing);
+  for (const note of [...state.notes]) {
+    if (!run.here()) return;
+    if (!listed(note)) continue;
+    const entry = lookup.get(keyOf(note.file ?? ''));
+    const step = decide(note, entry, { open: note.id === state.active, stale: isStale(note, seen.get(note)) });
+    await STEPS[step](note, entry, run);
+  }
+  // Names the poll knew when it asked count as known too: a note renamed meanwhile is no new file.
+  const known = new Set(
+    [...seen.values(), ...state.notes].filter((note) => note.file).map((note) => keyOf(note.file)),
+  );
+  for (const entry of unknownEntries(listing, lookup, known)) {
+    if (!run.here()) return;
+    await addNew(run, entry);
+  }
+  if (run.here() && run.changed) emit('listChanged');
+}
+
+export async function poll() {
+  if (polling) return;
+  polling = true;
+  try {
+    await follow(pollOf(context.notesDir));
+  } catch {
+    // A folder out of reach for a while only delays the sync: the next poll starts afresh.
+  } finally {
+    polling = false;
+  }
+}
+
+export async function chooseFolder() {
+  const chosen = await dlgOpen({
+    directory: true,
+    multiple: false,
+    defaultPath: context.notesDir,
+    title: t('chooseFolder'),
+  });
+  const path = Array.isArray(chosen) ? chosen[0] : chosen;
+  if (!path) return;
+  // The new folder's notes would replace a note whose write failed: stay, with that write's
+  // notice on screen. Without a folder at all nothing could be written, so the choice goes on.
+  if (!(await flushAll()) && canWrite()) return;
+  context.notesDir = path;
+  await loadDir(null);
+  emit('folderChanged');
+  await saveSettings();
+  emit('notice', t('folderSet', path));
+}
