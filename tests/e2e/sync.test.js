@@ -1,0 +1,219 @@
+// The notes folder shared with other programs, on the real program: notes changed, created,
+// deleted and renamed outside, the poll on focus, and choosing another folder.
+import assert from 'node:assert/strict';
+import { existsSync, renameSync, rmSync, writeFileSync } from 'node:fs';
+import { join } from 'node:path';
+import { test } from 'node:test';
+import { By, Key } from 'selenium-webdriver';
+import { DEMO } from '../../src/texts/demo.js';
+import { launch, sleep, waitFor } from './harness.js';
+import { calcFiles, editorText, notesFolder, notesOf, read, settingsPath } from './notes-fixture.js';
+
+const now = Math.floor(Date.now() / 1000);
+const POLL_WAIT = 6000;
+
+// Every notice the page shows from now on, in order.
+const recordNotices = (app) =>
+  app.script(`
+    const box = document.getElementById('toast');
+    window.__notices = [];
+    new MutationObserver(() => window.__notices.push(box.textContent))
+      .observe(box, { childList: true, characterData: true, subtree: true });`);
+const notices = (app) => app.script('return window.__notices');
+
+// Every list_meta the page sends from now on, as times in ms since it was installed.
+const recordPolls = (app) =>
+  app.script(`
+    const shell = window.__QUILLSUM__;
+    const invoke = shell.invoke;
+    const start = performance.now();
+    window.__polls = [];
+    shell.invoke = (command, args) => {
+      if (command === 'list_meta') window.__polls.push(performance.now() - start);
+      return invoke(command, args);
+    };`);
+const polls = (app) => app.script('return window.__polls');
+
+// The caret as an offset into the note's text.
+const caret = (app) =>
+  app.script(`
+    const ed = document.getElementById('ed');
+    const sel = getSelection();
+    let line = sel.focusNode;
+    while (line.parentNode !== ed) line = line.parentNode;
+    const lines = [...ed.children];
+    const within = document.createRange();
+    within.setStart(line, 0);
+    within.setEnd(sel.focusNode, sel.focusOffset);
+    return lines.slice(0, lines.indexOf(line)).reduce((n, l) => n + l.textContent.length + 1, 0)
+      + within.toString().length;`);
+
+const titles = (app) => app.script('return [...document.querySelectorAll("#notes .note .t")].map((t) => t.textContent)');
+const cell = (app, index) => app.script(`return document.querySelector('#res [data-i="${index}"]').textContent`);
+const undoDim = (app) => app.script('return document.getElementById("undoBtn").classList.contains("dim")');
+
+// The window loses the focus (the pointer leaves it) and gets it back, as a user returning to it.
+async function refocus(app) {
+  const { stdout } = await app.xdotool('search', '--onlyvisible', '--name', 'Quillsum');
+  await app.xdotool('mousemove', '1599', '999');
+  await app.xdotool('windowfocus', stdout.trim().split('\n').pop());
+}
+
+async function keys(app, ...sequence) {
+  await app.driver.findElement(By.id('ed')).click();
+  let actions = app.driver.actions();
+  for (const step of sequence) {
+    actions = Array.isArray(step) ? actions.keyDown(step[0]).sendKeys(step[1]).keyUp(step[0]) : actions.sendKeys(step);
+  }
+  await actions.perform();
+}
+
+const writeOutside = (app, name, text) => writeFileSync(join(notesOf(app.folders), `${name}.calc`), text);
+const firstSaveRun = (app) => waitFor(() => read(settingsPath(app.folders))?.includes('activeFile'), 'the first save run');
+
+test('a clean open note changed outside reloads with its caret kept, within one poll', async (t) => {
+  const app = await launch(t, {
+    prepare: notesFolder([['Plan', 'Plan\n12 + 30', now - 5], ['Andere', 'Andere', now - 60]]),
+  });
+  await firstSaveRun(app);
+  await recordNotices(app);
+  await keys(app, [Key.CONTROL, Key.HOME], Key.ARROW_DOWN, Key.ARROW_RIGHT, Key.ARROW_RIGHT, Key.ARROW_RIGHT);
+  assert.equal(await caret(app), 8);
+  assert.equal(await undoDim(app), true);
+
+  writeOutside(app, 'Plan', 'Plan\n99 + 30 + 1');
+  await waitFor(async () => (await editorText(app)) === 'Plan\n99 + 30 + 1', 'the reload by the timer', POLL_WAIT);
+  assert.equal(await caret(app), 8);
+  assert.equal(await cell(app, 1), '130');
+  assert.equal(await undoDim(app), true, 'the undo history starts afresh');
+  assert.deepEqual(await notices(app), ['„Plan“ wurde außerhalb geändert und neu geladen']);
+
+  // A shorter text puts the caret at its end; the program writes nothing back.
+  writeOutside(app, 'Plan', 'Plan');
+  await refocus(app);
+  await waitFor(async () => (await editorText(app)) === 'Plan', 'the reload on focus', POLL_WAIT);
+  assert.equal(await caret(app), 4);
+  await sleep(800);
+  assert.equal(read(join(notesOf(app.folders), 'Plan.calc')), 'Plan');
+  assert.deepEqual(calcFiles(notesOf(app.folders)), ['Andere.calc', 'Plan.calc']);
+});
+
+test('a note with unsaved changes keeps them against an outside change and writes them over it', async (t) => {
+  const app = await launch(t, { prepare: notesFolder([['Plan', 'Plan\n1']]) });
+  await firstSaveRun(app);
+  await recordNotices(app);
+  await keys(app, [Key.CONTROL, Key.END], '2');
+  // The outside change and the poll come before the save run, 600 ms after the key.
+  writeOutside(app, 'Plan', 'Plan\ndraußen');
+  await refocus(app);
+  await waitFor(async () => (await notices(app)).length, 'the conflict notice', POLL_WAIT);
+  assert.deepEqual(await notices(app), [
+    '„Plan“ wurde gleichzeitig außerhalb geändert – deine Version wird gespeichert',
+  ]);
+  assert.equal(await editorText(app), 'Plan\n12');
+  await waitFor(() => read(join(notesOf(app.folders), 'Plan.calc')) === 'Plan\n12', 'the write over the outside version');
+  // Its own write is no outside change: later polls stay quiet.
+  await refocus(app);
+  await sleep(1000);
+  assert.equal(await editorText(app), 'Plan\n12');
+  assert.equal((await notices(app)).length, 1);
+});
+
+test('files created, deleted and renamed in letter case outside follow in the list', async (t) => {
+  const app = await launch(t, {
+    prepare: notesFolder([['Offen', 'Offen', now - 5], ['Weg', 'Weg', now - 60], ['Fall', 'Fall\n', now - 120]]),
+  });
+  const dir = notesOf(app.folders);
+  await firstSaveRun(app);
+  await recordNotices(app);
+  writeOutside(app, 'Neu', 'Neu\n2 m');
+  rmSync(join(dir, 'Weg.calc'));
+  renameSync(join(dir, 'Fall.calc'), join(dir, 'fall.calc'));
+  await refocus(app);
+  await waitFor(async () => (await titles(app)).includes('Neu'), 'the new note in the list', POLL_WAIT);
+  assert.deepEqual((await titles(app)).sort(), ['Fall', 'Neu', 'Offen']);
+  assert.equal(await editorText(app), 'Offen', 'a new file does not open');
+
+  // The renamed note writes the file under its new name and makes no second one.
+  const rows = await app.driver.findElements(By.css('#notes .note .open'));
+  await rows[(await titles(app)).indexOf('Fall')].click();
+  await keys(app, [Key.CONTROL, Key.END], '1 + 1');
+  await waitFor(() => read(join(dir, 'fall.calc')) === 'Fall\n1 + 1', 'the write of the renamed file');
+  assert.deepEqual(calcFiles(dir), ['Neu.calc', 'Offen.calc', 'fall.calc']);
+  assert.deepEqual(await notices(app), []);
+});
+
+test('the open note stays when its file is deleted outside, and its next write brings it back', async (t) => {
+  const app = await launch(t, { prepare: notesFolder([['Offen', 'Offen\n', now - 5], ['Andere', 'Andere', now - 60]]) });
+  const dir = notesOf(app.folders);
+  await firstSaveRun(app);
+  await recordNotices(app);
+  await recordPolls(app);
+  rmSync(join(dir, 'Offen.calc'));
+  await refocus(app);
+  await waitFor(async () => (await polls(app)).length, 'a poll', POLL_WAIT);
+  await sleep(300);
+  assert.equal(await editorText(app), 'Offen\n');
+  assert.deepEqual((await titles(app)).sort(), ['Andere', 'Offen']);
+  await keys(app, [Key.CONTROL, Key.END], '3 kg');
+  await waitFor(() => read(join(dir, 'Offen.calc')) === 'Offen\n3 kg', 'the file written again');
+  assert.deepEqual(await notices(app), []);
+});
+
+test('the window gaining focus polls at once', async (t) => {
+  const app = await launch(t, { prepare: notesFolder([['Offen', 'Offen', now - 5], ['Liste', 'Liste', now - 60]]) });
+  await recordPolls(app);
+  // Right after a timer poll, so the next one is nearly 4 s away.
+  await waitFor(async () => (await polls(app)).length, 'a timer poll', POLL_WAIT);
+  writeOutside(app, 'Liste', 'Liste neu');
+  const before = (await polls(app))[0];
+  await refocus(app);
+  await waitFor(async () => (await titles(app)).includes('Liste neu'), 'the change on focus', 1500);
+  const [, onFocus] = await polls(app);
+  assert.ok(onFocus - before < 2500, `the poll came ${onFocus - before} ms after the timer's`);
+});
+
+test('choosing another folder writes into the old one first, then opens the new one', async (t) => {
+  const app = await launch(t, { prepare: notesFolder([['Plan', 'Plan\n']]) });
+  const oldDir = notesOf(app.folders);
+  const newDir = join(app.folders.home, 'Woanders', 'Notizen');
+  await firstSaveRun(app);
+  await recordNotices(app);
+  await keys(app, [Key.CONTROL, Key.END], '4 m');
+  await app.script('window.__testDialogs = [arguments[0]]', newDir);
+  await app.driver.findElement(By.id('fileBtn')).click();
+  await app.driver.findElement(By.css('#fileMenu [data-act="folder"]')).click();
+  await waitFor(async () => (await notices(app)).includes(`Notizordner: ${newDir}`), 'the folder notice');
+  assert.deepEqual(await app.script('return window.__testDialogsAsked.map((asked) => asked.args)'), [
+    { directory: true, multiple: false, defaultPath: oldDir, title: 'Notizordner wählen …' },
+  ]);
+  assert.equal(read(join(oldDir, 'Plan.calc')), 'Plan\n4 m');
+  assert.equal(await editorText(app), DEMO.de);
+  assert.equal(await app.script('return document.getElementById("statusText").textContent'), `Gespeichert in ${newDir}`);
+  await waitFor(() => existsSync(newDir) && calcFiles(newDir).length === 2, 'the demo notes in the new folder');
+  assert.equal(read(join(newDir, 'Linie 3 – Taktung Frühschicht.calc')), DEMO.de);
+  await waitFor(() => JSON.parse(read(settingsPath(app.folders))).activeFile === 'Linie 3 – Taktung Frühschicht', 'the settings');
+  assert.equal(JSON.parse(read(settingsPath(app.folders))).notesDir, newDir);
+  assert.deepEqual(calcFiles(oldDir), ['Plan.calc']);
+  assert.deepEqual(await notices(app), [`Notizordner: ${newDir}`]);
+});
+
+test('a folder choice whose flush fails stays with the folder and the unsaved text', async (t) => {
+  const app = await launch(t, { prepare: notesFolder([['Plan', 'Plan\n']]) });
+  const oldDir = notesOf(app.folders);
+  await firstSaveRun(app);
+  await recordNotices(app);
+  // The folder goes away and a plain file takes its place: every write fails from now on.
+  renameSync(oldDir, `${oldDir}.weg`);
+  writeFileSync(oldDir, 'kein Ordner');
+  await keys(app, [Key.CONTROL, Key.END], '4 m');
+  await app.script('window.__testDialogs = [arguments[0]]', join(app.folders.home, 'Neu'));
+  await app.driver.findElement(By.id('fileBtn')).click();
+  await app.driver.findElement(By.css('#fileMenu [data-act="folder"]')).click();
+  await waitFor(async () => (await notices(app)).length, 'the failure notice');
+  await sleep(500);
+  assert.match((await notices(app)).at(-1), /^Speichern fehlgeschlagen: /);
+  assert.equal(await editorText(app), 'Plan\n4 m');
+  assert.equal(await app.script('return document.getElementById("statusText").textContent'), `Gespeichert in ${oldDir}`);
+  assert.equal(existsSync(join(app.folders.home, 'Neu')), false);
+});
