@@ -5,10 +5,8 @@ import { LIST_RE } from '../engine/index.js';
 import { lineAt } from './lines.js';
 
 const BLANK = /^\s*$/;
-const NUMBERED = /^(\s*)(\d+)[.)]\s/;
 // Any numbered item anywhere in a text, so a text without one skips the walk.
 const ANY_NUMBERED = /^[^\S\n]*\d+[.)][^\S\n]/m;
-const INDENT = /^\s*/;
 const TAB = '  ';
 const BOX = '[ ] ';
 
@@ -73,28 +71,34 @@ export function tabEdit(text, s, e, shift) {
   return replace(s, e, TAB);
 }
 
-// The renumbering changes of a note's lines: counters per indentation width of the lists open there.
+// A line's indentation and, for a numbered item, its digits.
+const LEAD = /^(\s*)(?:(\d+)[.)]\s)?/;
+
+// The renumbering changes of a note's lines. The lists open at a line form a stack of counters,
+// one per indentation width, the deepest on top.
 export function computeRenumber(lines) {
-  const counters = new Map();
+  const open = [];
   const changes = [];
   lines.forEach((line, i) => {
-    if (BLANK.test(line)) {
-      counters.clear();
+    const [, indent, digits] = LEAD.exec(line);
+    const width = indent.length;
+    if (width === line.length) {
+      open.length = 0;
       return;
     }
-    const item = NUMBERED.exec(line);
-    const width = item ? item[1].length : INDENT.exec(line)[0].length;
-    for (const w of counters.keys()) if (w > width) counters.delete(w);
-    if (!item) {
-      counters.delete(width);
+    while (open.length && open[open.length - 1].width > width) open.pop();
+    const top = open[open.length - 1];
+    const here = top?.width === width ? top : null;
+    if (digits === undefined) {
+      if (here) open.pop();
       return;
     }
-    const n = BigInt(item[2]);
-    const open = counters.get(width);
-    const nested = open === undefined && [...counters.keys()].some((w) => w < width);
-    const want = open !== undefined ? open + 1n : nested ? 1n : n;
-    counters.set(width, want);
-    if (want !== n) changes.push({ line: i, start: width, end: width + item[2].length, text: String(want) });
+    const n = BigInt(digits);
+    // A list that is not nested keeps the number it starts with; a nested one starts at 1.
+    const want = here ? here.n + 1n : top ? 1n : n;
+    if (here) here.n = want;
+    else open.push({ width, n: want });
+    if (want !== n) changes.push({ line: i, start: width, end: width + digits.length, text: String(want) });
   });
   return changes;
 }

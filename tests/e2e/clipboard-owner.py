@@ -1,0 +1,16 @@
+#!/usr/bin/env python3
+"""Owns the display's clipboard with TEXT as its plain text, as an application that copied it
+does, and stays until it is ended.
+Usage: clipboard-owner.py TEXT"""
+import sys
+
+import gi
+
+gi.require_version("Gdk", "3.0")
+gi.require_version("Gtk", "3.0")
+from gi.repository import Gdk, Gtk  # noqa: E402
+
+clipboard = Gtk.Clipboard.get(Gdk.SELECTION_CLIPBOARD)
+clipboard.set_text(sys.argv[1], -1)
+print("ready", flush=True)
+Gtk.main()

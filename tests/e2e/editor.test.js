@@ -1,0 +1,125 @@
+// The line editor on the real program with real key events: results follow the typing, lists
+// continue and renumber, boxes tick, Tab indents, undo and redo, dead keys, paste, saving.
+import assert from 'node:assert/strict';
+import { existsSync, mkdirSync, readFileSync, writeFileSync } from 'node:fs';
+import { join } from 'node:path';
+import { test } from 'node:test';
+import { By, Key } from 'selenium-webdriver';
+import { launch, python, root, sleep, waitFor } from './harness.js';
+
+const noteFile = (app, name) => join(app.folders.documents, 'Quillsum', `${name}.calc`);
+const read = (path) => (existsSync(path) ? readFileSync(path, 'utf8') : null);
+
+// One note file in the notes folder, so it opens at start.
+const withNote = (name, text) => (folders) => {
+  const dir = join(folders.documents, 'Quillsum');
+  mkdirSync(dir, { recursive: true });
+  writeFileSync(join(dir, `${name}.calc`), text);
+};
+
+// The editor's lines as shown, with the selection marked by one "|" (a caret) or two.
+const shown = (app) =>
+  app.script(`
+    const ed = document.getElementById('ed');
+    const lines = [...ed.children];
+    const sel = getSelection();
+    const before = (i) => lines.slice(0, i).reduce((n, line) => n + line.textContent.length + 1, 0);
+    const offset = (node, at) => {
+      if (node === ed) return before(at);
+      const i = lines.findIndex((line) => line.contains(node));
+      const range = document.createRange();
+      range.setStart(lines[i], 0);
+      range.setEnd(node, at);
+      return before(i) + range.toString().length;
+    };
+    const text = lines.map((line) => line.textContent).join('\\n');
+    const [s, e] = [offset(sel.anchorNode, sel.anchorOffset), offset(sel.focusNode, sel.focusOffset)].sort((a, b) => a - b);
+    return s === e ? text.slice(0, s) + '|' + text.slice(s) : text.slice(0, s) + '|' + text.slice(s, e) + '|' + text.slice(e);
+  `);
+const result = (app, line) => app.script(`return document.querySelector('#res [data-i="${line}"]').textContent`);
+const dimmed = (app) =>
+  app.script(`return ['undoBtn', 'redoBtn'].map((id) => document.getElementById(id).classList.contains('dim'))`);
+
+// Each piece in a call of its own: the driver lets a chord's modifiers go only at a call's end.
+async function keys(app, ...pieces) {
+  const ed = await app.driver.findElement(By.id('ed'));
+  for (const piece of pieces) await ed.sendKeys(piece);
+}
+
+test('typing updates results, pastes plain text, takes dead keys once and reaches the file', async (t) => {
+  const app = await launch(t, { prepare: withNote('Rechnung', 'Rechnung\nx = 2 * 3') });
+  const file = noteFile(app, 'Rechnung');
+  assert.equal(await result(app, 1), '6');
+  await keys(app, Key.chord(Key.CONTROL, Key.END), ' + 1');
+  assert.equal(await shown(app), 'Rechnung\nx = 2 * 3 + 1|');
+  assert.equal(await result(app, 1), '7');
+  assert.equal(read(file), 'Rechnung\nx = 2 * 3', 'not written at once');
+  await waitFor(() => read(file) === 'Rechnung\nx = 2 * 3 + 1', 'the typed text in the file');
+
+  await app.helper(python, ['-B', join(root, 'tests', 'e2e', 'clipboard-owner.py'), 'a\r\nb']);
+  await keys(app, Key.chord(Key.SHIFT, Key.ENTER), Key.chord(Key.CONTROL, 'v'));
+  assert.equal(await shown(app), 'Rechnung\nx = 2 * 3 + 1\na\nb|');
+
+  await app.xdotool('search', '--onlyvisible', '--name', 'Quillsum', 'windowfocus', '--sync');
+  await app.xdotool('key', 'dead_circumflex', 'e');
+  await waitFor(async () => (await shown(app)).endsWith('bê|'), 'the composed character');
+  await sleep(300);
+  assert.equal(await shown(app), 'Rechnung\nx = 2 * 3 + 1\na\nbê|');
+  await waitFor(() => read(file) === 'Rechnung\nx = 2 * 3 + 1\na\nbê', 'the composed text in the file');
+});
+
+test('Enter continues and ends lists, numbers follow, Ctrl+Enter ticks and Tab indents', async (t) => {
+  const app = await launch(t, { prepare: withNote('Liste', 'Liste') });
+  await keys(app, Key.chord(Key.CONTROL, Key.END), Key.ENTER, '- a', Key.ENTER);
+  assert.equal(await shown(app), 'Liste\n- a\n- |');
+  await keys(app, Key.ENTER);
+  assert.equal(await shown(app), 'Liste\n- a\n|');
+
+  await keys(app, '1. a', Key.ENTER);
+  assert.equal(await shown(app), 'Liste\n- a\n1. a\n2. |');
+  await keys(app, 'b', Key.ENTER, 'c');
+  assert.equal(await shown(app), 'Liste\n- a\n1. a\n2. b\n3. c|');
+  // Emptying the middle item ends the list there; joining the lines renumbers the last one.
+  await keys(app, Key.ARROW_UP, Key.chord(Key.SHIFT, Key.HOME), Key.BACK_SPACE);
+  assert.equal(await shown(app), 'Liste\n- a\n1. a\n|\n3. c');
+  await keys(app, Key.BACK_SPACE);
+  assert.equal(await shown(app), 'Liste\n- a\n1. a|\n2. c');
+
+  await keys(app, Key.chord(Key.CONTROL, Key.ENTER));
+  assert.equal(await shown(app), 'Liste\n- a\n1. [ ] a|\n2. c');
+  await keys(app, Key.chord(Key.CONTROL, Key.ENTER));
+  assert.equal(await shown(app), 'Liste\n- a\n1. [x] a|\n2. c');
+
+  await keys(app, Key.ARROW_DOWN, Key.TAB);
+  assert.equal(await shown(app), 'Liste\n- a\n1. [x] a\n  1. c|');
+  await keys(app, Key.chord(Key.SHIFT, Key.TAB));
+  assert.equal(await shown(app), 'Liste\n- a\n1. [x] a\n2. c|');
+  await keys(app, Key.chord(Key.CONTROL, Key.HOME), Key.TAB);
+  assert.equal(await shown(app), '  |Liste\n- a\n1. [x] a\n2. c');
+});
+
+test('undo and redo step over typing paused for a second, and the buttons follow', async (t) => {
+  const app = await launch(t, { prepare: withNote('Verlauf', 'Verlauf\n') });
+  assert.deepEqual(await dimmed(app), [true, true]);
+  await keys(app, Key.chord(Key.CONTROL, Key.END), '12');
+  await sleep(1200);
+  await keys(app, '34');
+  assert.deepEqual(await dimmed(app), [false, true]);
+  await keys(app, Key.chord(Key.CONTROL, 'z'));
+  assert.equal(await shown(app), 'Verlauf\n12|');
+  await keys(app, Key.chord(Key.CONTROL, 'z'));
+  assert.equal(await shown(app), 'Verlauf\n|');
+  assert.deepEqual(await dimmed(app), [true, false]);
+  await keys(app, Key.chord(Key.CONTROL, 'y'));
+  assert.equal(await shown(app), 'Verlauf\n12|');
+  await keys(app, Key.chord(Key.CONTROL, Key.SHIFT, 'z'));
+  assert.equal(await shown(app), 'Verlauf\n1234|');
+  assert.deepEqual(await dimmed(app), [false, true]);
+  // The buttons leave the editor its focus and caret.
+  await (await app.driver.findElement(By.id('undoBtn'))).click();
+  assert.equal(await shown(app), 'Verlauf\n12|');
+  await keys(app, '5');
+  assert.equal(await shown(app), 'Verlauf\n125|');
+  assert.deepEqual(await dimmed(app), [false, true]);
+  await waitFor(() => read(noteFile(app, 'Verlauf')) === 'Verlauf\n125', 'the text after undo in the file');
+});
