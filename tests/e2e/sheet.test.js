@@ -233,18 +233,24 @@ test('the current line is marked while the editor has the focus; search hits are
   await waitFor(async () => (await current())[0] === 0, 'the first line marked again');
 });
 
-test('typing on the last visible line keeps the caret 8 px above the desk\'s bottom', async (t) => {
-  const lines = Array.from({ length: 80 }, (_, i) => `${i} m`);
+test('typing on the last visible line keeps the caret 8 px above the desk\'s bottom, also on a zoomed sheet', async (t) => {
+  const lines = Array.from({ length: 200 }, (_, i) => `${i} m`);
   const app = await launch(t, { prepare: notesFolder([['Lang', lines.join('\n')]]) });
-  const gap = () =>
-    app.script(`const doc = document.getElementById('doc');
-      const box = doc.getBoundingClientRect();
-      const caret = getSelection().getRangeAt(0).getClientRects()[0];
-      return box.top + doc.clientTop + doc.clientHeight - caret.bottom;`);
-  // The line just below the visible part of the desk.
-  const below = await app.script(`const doc = document.getElementById('doc');
-    const bottom = doc.getBoundingClientRect().top + doc.clientTop + doc.clientHeight;
-    return [...document.getElementById('ed').children].findIndex((l) => l.getBoundingClientRect().bottom > bottom);`);
-  await keys(app, Key.chord(Key.CONTROL, Key.HOME), ...Array(below).fill(Key.ARROW_DOWN), Key.END, '0');
-  assert.ok(Math.abs((await gap()) - 8) < 1, `caret ${await gap()} px above the bottom`);
+  // Boxes in the desk's pixels: the web view may report those inside the zoomed sheet unzoomed.
+  const view = `const doc = document.getElementById('doc');
+    const page = document.getElementById('page');
+    const z = Number(page.style.getPropertyValue('--z')) || 1;
+    const scale = z * page.offsetHeight / page.getBoundingClientRect().height;
+    const bottom = doc.getBoundingClientRect().top + doc.clientTop + doc.clientHeight;`;
+  const gap = () => app.script(`${view} return bottom - getSelection().getRangeAt(0).getClientRects()[0].bottom * scale;`);
+  for (const width of [1320, 800]) {
+    await resize(app, width);
+    await app.script('document.getElementById("doc").scrollTop = 0');
+    // The first line that reaches into the desk's last 8 px.
+    const last = await app.script(`${view}
+      return [...document.getElementById('ed').children].findIndex((l) => l.getBoundingClientRect().bottom * scale > bottom - 8);`);
+    await keys(app, Key.chord(Key.CONTROL, Key.HOME), ...Array(last).fill(Key.ARROW_DOWN), Key.END, '0');
+    const seen = await gap();
+    assert.ok(Math.abs(seen - 8) < 1, `${width} px: the caret ${seen} px above the bottom`);
+  }
 });

@@ -364,6 +364,14 @@ export function fitPage() {
   if (page.style.getPropertyValue('--z') !== z) page.style.setProperty('--z', z);
 }
 
+// This web view reports the boxes inside the zoomed sheet in the sheet's own pixels, which are
+// the desk's pixels divided by the zoom; a view that reports them zoomed already needs no factor.
+function sheetScale() {
+  const z = Number(page.style.getPropertyValue('--z')) || 1;
+  if (z === 1) return 1;
+  return Math.abs(page.getBoundingClientRect().height - page.offsetHeight) < 1 ? z : 1;
+}
+
 export function ensureVisible() {
   const ds = document.getSelection();
   if (!ds || !ds.rangeCount) return;
@@ -373,10 +381,13 @@ export function ensureVisible() {
     if (!line || line.nodeType !== 1) return;
     box = line.getBoundingClientRect();
   }
+  const scale = sheetScale();
+  const boxTop = box.top * scale;
+  const boxBottom = box.bottom * scale;
   const top = docEl.getBoundingClientRect().top + docEl.clientTop;
   const bottom = top + docEl.clientHeight;
-  if (box.top < top + EDGE) docEl.scrollTop -= top + EDGE - box.top;
-  else if (box.bottom > bottom - EDGE) docEl.scrollTop += box.bottom - (bottom - EDGE);
+  if (boxTop < top + EDGE) docEl.scrollTop -= top + EDGE - boxTop;
+  else if (boxBottom > bottom - EDGE) docEl.scrollTop += boxBottom - (bottom - EDGE);
 }
 
 // A new width may wrap lines differently: measure everything; else only the zoom can change.
