@@ -1,24 +1,84 @@
-// Page start-up: show the notes folder the host reports, and quit when the host asks to close.
-import { invoke, listen } from './host/shell.js';
+// The page's main sequence: start-up once the skeleton exists, and the close sequence when the
+// host announces a close request. Each step is a named operation of the modules below.
+import { context } from './context.js';
+import { applyRates, setDecimals } from './engine/index.js';
+import { IS_APP, listen } from './host/shell.js';
+import { quit } from './host/commands.js';
+import { demoNotes, load } from './store/notes.js';
+import { flushAll, save } from './store/save.js';
+import { emit } from './store/events.js';
+import { askUser } from './store/dialogs.js';
+import { t } from './texts/texts.js';
+import { initSheet, layout, render } from './view/dom/sheet.js';
+import { initEditor, resetHistory, setSel } from './editor/dom/editor.js';
+import { initNoteList, renderList } from './ui/dom/notelist.js';
+import { applyTexts, applyTheme, initControls, updateStatus } from './ui/dom/controls.js';
+import { initKeys } from './ui/dom/keys.js';
+import { startPolling } from './ui/dom/sync.js';
+import './ui/dom/toast.js';
 
-function notesFolder(config) {
+const { state } = context;
+
+if (IS_APP) document.documentElement.classList.add('is-app');
+initSheet();
+initEditor();
+initNoteList();
+initControls();
+initKeys();
+
+async function loadOrDemo() {
   try {
-    const stored = JSON.parse(config.settings ?? 'null');
-    if (typeof stored?.notesDir === 'string' && stored.notesDir) return stored.notesDir;
-  } catch {
-    // unreadable settings fall back to the default folder
+    await load();
+  } catch (error) {
+    emit('notice', t('saveFailFile', error));
+    if (!state.notes.length) {
+      state.notes = demoNotes();
+      state.active = state.notes[0].id;
+    }
   }
-  return config.defaultDir;
+}
+
+function takeDecimals() {
+  const dec = state.dec || 'auto';
+  setDecimals(dec);
+  document.getElementById('dec').value = dec;
+}
+
+function applyLang() {
+  applyTexts();
+  applyTheme();
+  updateStatus();
+}
+
+function showOpenNote() {
+  const note = state.notes.find((n) => n.id === state.active);
+  context.text = note ? note.text : '';
+  render();
+  renderList();
+  setSel(0, 0);
+  resetHistory();
+}
+
+// A write that failed during the flush would lose its changes: ask before ending.
+async function closeSequence() {
+  const written = await flushAll();
+  if (!written && !(await askUser(t('closeUnsaved')))) return;
+  await quit().catch(() => {});
 }
 
 async function start() {
-  const folder = document.getElementById('notesDir');
-  try {
-    folder.textContent = notesFolder(await invoke('load_config'));
-  } catch (error) {
-    folder.textContent = String(error);
-  }
-  await listen('close-requested', () => invoke('quit'));
+  await loadOrDemo();
+  applyRates();
+  takeDecimals();
+  applyLang();
+  showOpenNote();
+  // The benchmark times start-up to this mark: the open note's results on screen.
+  requestAnimationFrame(() => performance.mark('first-render'));
+  document.fonts.ready.then(layout);
+  save();
+  startPolling();
+  await listen('close-requested', closeSequence);
+  document.documentElement.dataset.ready = '1';
 }
 
 start();

@@ -27,7 +27,7 @@ export const I18N = {
     undo: 'Rückgängig (Strg+Z)',
     redo: 'Wiederholen (Strg+Y)',
     chooseFolder: 'Notizordner wählen …',
-    openFolder: 'Notizordner im Explorer öffnen',
+    openFolder: 'Notizordner im Dateimanager öffnen',
     ratesUpdate: 'Wechselkurse aktualisieren (online)',
 
     hits: '{0} von {1} Notizen',
@@ -64,6 +64,7 @@ export const I18N = {
     extChanged: '„{0}“ wurde außerhalb geändert und neu geladen',
     extConflict: '„{0}“ wurde gleichzeitig außerhalb geändert – deine Version wird gespeichert',
     saveFailFile: 'Speichern fehlgeschlagen: {0}',
+    closeUnsaved: 'Einige Änderungen konnten nicht gespeichert werden. Trotzdem schließen und diese Änderungen verwerfen?',
     privacyApp: 'Quillsum läuft vollständig auf diesem Rechner – ohne Anmeldung, Server oder Telemetrie. Jede Notiz ist eine normale Textdatei (.calc) in {0}. Liegt der Ordner in OneDrive, Google Drive oder Dropbox, wird er automatisch synchronisiert. Nur „Wechselkurse aktualisieren“ ruft öffentliche Kurse ab – ohne Notizinhalte.',
 
     ratesLoading: 'Lade Wechselkurse …',
@@ -117,7 +118,7 @@ export const I18N = {
     undo: 'Undo (Ctrl+Z)',
     redo: 'Redo (Ctrl+Y)',
     chooseFolder: 'Choose notes folder …',
-    openFolder: 'Open notes folder in Explorer',
+    openFolder: 'Open notes folder in the file manager',
     ratesUpdate: 'Update exchange rates (online)',
 
     hits: '{0} of {1} notes',
@@ -154,6 +155,7 @@ export const I18N = {
     extChanged: '“{0}” was changed outside and reloaded',
     extConflict: '“{0}” was changed outside at the same time – your version is kept',
     saveFailFile: 'Saving failed: {0}',
+    closeUnsaved: 'Some changes could not be saved. Close anyway and discard them?',
     privacyApp: 'Quillsum runs entirely on this computer – no sign-in, servers or telemetry. Every note is a plain text file (.calc) in {0}. If that folder is inside OneDrive, Google Drive or Dropbox, it syncs automatically. Only “Update exchange rates” fetches public rates – without any note content.',
 
     ratesLoading: 'Loading exchange rates …',

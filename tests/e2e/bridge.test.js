@@ -10,7 +10,8 @@ const invoke = (app, command, args) =>
 
 test('write_note and list_notes round-trip through the bridge', async (t) => {
   const app = await launch(t);
-  const dir = join(app.folders.documents, 'Quillsum');
+  // A folder of its own: the page writes its demo notes into the default one.
+  const dir = join(app.folders.home, 'Bridge');
   const text = 'Einkauf\n3 kg * 2,50 €/kg\n"zitiert" \\ ä';
 
   const written = await invoke(app, 'write_note', { dir, name: 'Einkauf', oldName: null, text });

@@ -75,6 +75,26 @@ export function freshHome() {
   };
 }
 
+// The two system languages the page is tested in, compiled once into a private locale folder:
+// a fresh Debian machine has neither a German nor a British locale.
+const LOCALES = { de: 'de_DE.UTF-8', en: 'en_GB.UTF-8' };
+const localeDir = join(root, 'build', 'locales');
+
+async function ensureLocale(name) {
+  if (existsSync(join(localeDir, name, 'LC_CTYPE'))) return;
+  const [territory, charset] = name.split('.');
+  await run('localedef', ['-i', territory, '-f', charset, join(localeDir, name)]).catch((error) => {
+    // localedef warns with status 1 yet writes a usable locale
+    if (!existsSync(join(localeDir, name, 'LC_CTYPE'))) throw error;
+  });
+}
+
+async function localeEnv(lang) {
+  const name = LOCALES[lang];
+  await ensureLocale(name);
+  return { LOCPATH: localeDir, LANG: name, LC_ALL: name, LANGUAGE: '' };
+}
+
 function homeEnv(folders, display, bus) {
   const env = {
     ...process.env,
@@ -131,9 +151,11 @@ async function startDriver(env) {
   return { driver, port };
 }
 
-// Starts the program and waits until its page has answered load_config.
-// `prepare(folders)` runs before the program starts, to lay down files.
-export async function launch(t, { prepare } = {}) {
+// Starts the program and waits until its page has finished its start-up.
+// `prepare(folders)` runs before the program starts, to lay down files; `lang` ("de" or "en") is
+// the system language the program starts in (German unless given); `env` adds or replaces
+// variables of the program's environment (such as PATH).
+export async function launch(t, { prepare, lang = 'de', ready = true, env: extra = {} } = {}) {
   const folders = freshHome();
   const stopped = [];
   t.after(async () => {
@@ -146,7 +168,7 @@ export async function launch(t, { prepare } = {}) {
   stopped.push(() => stop(xvfb));
   const { bus, address } = await startBus();
   stopped.push(() => stop(bus));
-  const env = homeEnv(folders, display, address);
+  const env = { ...homeEnv(folders, display, address), ...(await localeEnv(lang)), ...extra };
   const { driver: server, port } = await startDriver(env);
   stopped.push(() => stop(server));
 
@@ -205,6 +227,6 @@ export async function launch(t, { prepare } = {}) {
       ),
     hasEnded: () => existsSync(statusFile),
   };
-  await waitFor(() => app.script('return document.getElementById("notesDir")?.textContent'), 'the page');
+  if (ready) await waitFor(() => app.script('return document.documentElement.dataset.ready'), 'the page');
   return app;
 }

@@ -20,7 +20,7 @@ test('a legacy settings.json is in place before the page first asks for it', asy
       writeFileSync(join(local, 'local.txt'), 'local');
     },
   });
-  assert.equal(await app.script('return document.getElementById("notesDir").textContent'), legacyNotes);
+  assert.equal(await app.script('return document.getElementById("statusText").textContent'), `Saved in ${legacyNotes}`);
 
   const roaming = join(app.folders.config, 'com.quillsum.desktop');
   assert.deepEqual(readdirSync(roaming).sort(), ['other.txt', 'settings.json']);

@@ -1,33 +1,17 @@
 // The sidebar on the real program: searching, opening the top hit, adding and deleting notes,
 // with the notes as real files.
 import assert from 'node:assert/strict';
-import { existsSync, mkdirSync, readdirSync, readFileSync, utimesSync, writeFileSync } from 'node:fs';
+import { existsSync, readdirSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { test } from 'node:test';
 import { By, Key } from 'selenium-webdriver';
 import { launch, sleep, waitFor } from './harness.js';
+import { calcFiles, editorText, notesFolder, notesOf, read } from './notes-fixture.js';
 
-const notesOf = (folders) => join(folders.documents, 'Quillsum');
 const trashOf = (folders) => join(notesOf(folders), '.papierkorb');
-const read = (path) => (existsSync(path) ? readFileSync(path, 'utf8') : null);
-const calcFiles = (dir) => readdirSync(dir).filter((name) => name.endsWith('.calc')).sort();
 const trashed = (folders, name) =>
   existsSync(trashOf(folders)) ? readdirSync(trashOf(folders)).filter((file) => new RegExp(`^${name} \\[\\d+\\]\\.calc$`).test(file)) : [];
 
-// Note files with their modification times in seconds since 1970.
-function notesFolder(entries) {
-  return (folders) => {
-    const dir = notesOf(folders);
-    mkdirSync(dir, { recursive: true });
-    for (const [name, text, seconds] of entries) {
-      writeFileSync(join(dir, `${name}.calc`), text);
-      utimesSync(join(dir, `${name}.calc`), seconds, seconds);
-    }
-  };
-}
-
-const editorText = (app) =>
-  app.script('return [...document.querySelectorAll("#ed > .ln")].map((l) => l.textContent).join("\\n")');
 const selected = (app) => app.script('return String(getSelection())');
 const focused = (app) => app.script('return document.activeElement.id');
 const shown = (app, id) => app.script(`return getComputedStyle(document.getElementById('${id}')).display !== 'none'`);

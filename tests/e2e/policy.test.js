@@ -113,7 +113,7 @@ test('the web view never leaves the program page', async (t) => {
   assert.equal((await app.driver.getAllWindowHandles()).length, 1);
   assert.deepEqual(server.seen, []);
   // The page is still the live one, with its bridge.
-  await waitFor(() => app.script('return document.getElementById("notesDir").textContent'), 'the page');
+  await waitFor(() => app.script('return document.documentElement.dataset.ready'), 'the page');
 });
 
 // Drags one address from a window in the screen's corner and drops it on the page.

@@ -4,15 +4,15 @@ import { spawnSync } from 'node:child_process';
 import { test } from 'node:test';
 import { freshHome, launch, program, sleep } from './harness.js';
 
-test('the page loads from the program origin in one window and shows the folder load_config answers', async (t) => {
+test('the page loads from the program origin in one window and names the folder load_config answers', async (t) => {
   const app = await launch(t);
   assert.equal(await app.driver.getCurrentUrl(), 'quillsum://localhost/index.html');
   assert.equal(await app.driver.getTitle(), 'Quillsum');
   assert.equal((await app.driver.getAllWindowHandles()).length, 1);
   assert.equal(await app.windowCount(), 1);
   assert.equal(
-    await app.script('return document.getElementById("notesDir").textContent'),
-    `${app.folders.documents}/Quillsum`,
+    await app.script('return document.getElementById("statusText").textContent'),
+    `Gespeichert in ${app.folders.documents}/Quillsum`,
   );
 });
 

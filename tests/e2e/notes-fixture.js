@@ -1,0 +1,23 @@
+// The notes folder and settings file of a test home, and the editor's text as the page shows it.
+import { existsSync, mkdirSync, readdirSync, readFileSync, utimesSync, writeFileSync } from 'node:fs';
+import { join } from 'node:path';
+
+export const notesOf = (folders) => join(folders.documents, 'Quillsum');
+export const settingsPath = (folders) => join(folders.config, 'com.quillsum.desktop', 'settings.json');
+export const read = (path) => (existsSync(path) ? readFileSync(path, 'utf8') : null);
+export const calcFiles = (dir) => readdirSync(dir).filter((name) => name.endsWith('.calc')).sort();
+
+// A `prepare` step laying down note files: [name, text, modified in seconds since 1970 (optional)].
+export function notesFolder(entries) {
+  return (folders) => {
+    const dir = notesOf(folders);
+    mkdirSync(dir, { recursive: true });
+    for (const [name, text, seconds] of entries) {
+      writeFileSync(join(dir, `${name}.calc`), text);
+      if (seconds) utimesSync(join(dir, `${name}.calc`), seconds, seconds);
+    }
+  };
+}
+
+export const editorText = (app) =>
+  app.script('return [...document.querySelectorAll("#ed > .ln")].map((l) => l.textContent).join("\\n")');
