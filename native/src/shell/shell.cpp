@@ -96,6 +96,7 @@ void make_window(ShellState& state) {
       manager.get(), "is-controlled-by-automation", state.options.automation, nullptr));
   state.view = WEBKIT_WEB_VIEW(view);
   refuse_navigation(state);
+  print_on_a4(state);
 
   state.window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
   auto* window = GTK_WINDOW(state.window);

@@ -49,6 +49,7 @@ class BridgeReply {
 void register_page_scheme(ShellState& state);
 void connect_bridge(ShellState& state, WebKitUserContentManager* manager);
 void refuse_navigation(ShellState& state);
+void print_on_a4(ShellState& state);
 void run_dialog(ShellState& state, std::string_view operation, const nlohmann::json& args,
                 std::shared_ptr<BridgeReply> reply);
 Result<void> emit_page_event(WebKitWebView* view, std::string_view name,

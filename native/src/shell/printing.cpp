@@ -1,0 +1,30 @@
+// Printing: the sheet prints on A4 with 16 mm margins on every page. WebKitGTK repeats neither a
+// block's padding at page breaks nor the CSS page margins, so the margins come from the page setup.
+#include "shell/shell_state.hpp"
+
+namespace quillsum {
+namespace {
+
+constexpr double margin_mm = 16;
+
+gboolean on_print(WebKitWebView*, WebKitPrintOperation* operation, gpointer) noexcept {
+  GtkPageSetup* setup = gtk_page_setup_new();
+  GtkPaperSize* a4 = gtk_paper_size_new(GTK_PAPER_NAME_A4);
+  gtk_page_setup_set_paper_size(setup, a4);
+  gtk_paper_size_free(a4);
+  gtk_page_setup_set_top_margin(setup, margin_mm, GTK_UNIT_MM);
+  gtk_page_setup_set_bottom_margin(setup, margin_mm, GTK_UNIT_MM);
+  gtk_page_setup_set_left_margin(setup, margin_mm, GTK_UNIT_MM);
+  gtk_page_setup_set_right_margin(setup, margin_mm, GTK_UNIT_MM);
+  webkit_print_operation_set_page_setup(operation, setup);
+  g_object_unref(setup);
+  return FALSE;  // the web view's own handler shows the print dialog
+}
+
+}  // namespace
+
+void print_on_a4(ShellState& state) {
+  g_signal_connect(state.view, "print", G_CALLBACK(on_print), nullptr);
+}
+
+}  // namespace quillsum
