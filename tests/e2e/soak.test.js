@@ -8,6 +8,7 @@ import { test } from 'node:test';
 import { By, Key } from 'selenium-webdriver';
 import { launch, sleep, waitFor } from './harness.js';
 import { calcFiles, editorText, notesFolder, notesOf, read, settingsPath } from './notes-fixture.js';
+import { notices, sentTimes, watchPage } from './page-watch.js';
 
 const TYPING_MS = 60_000;
 const now = Math.floor(Date.now() / 1000);
@@ -56,21 +57,6 @@ function startOtherProgram(t, dir) {
       }),
   };
 }
-
-// The page's notices and the commands it sends, counted from now on.
-const watchPage = (app) =>
-  app.script(`
-    const box = document.getElementById('toast');
-    window.__notices = [];
-    new MutationObserver(() => window.__notices.push(box.textContent))
-      .observe(box, { childList: true, characterData: true, subtree: true });
-    const shell = window.__QUILLSUM__;
-    const invoke = shell.invoke;
-    window.__sent = {};
-    shell.invoke = (command, args) => {
-      window.__sent[command] = (window.__sent[command] ?? 0) + 1;
-      return invoke(command, args);
-    };`);
 
 // Words of a few letters, now and then a new line, now and then a pause long enough for a save
 // run to write while typing goes on.
@@ -123,8 +109,8 @@ test('typing for a minute while another program changes the folder loses nothing
 
   // The last keys are written 600 ms later; a poll after the other program stopped catches up.
   await waitFor(() => read(join(dir, 'Tippen.calc')) === typed, 'the typed text in its file');
-  const polled = await app.script('return window.__sent.list_meta ?? 0');
-  await waitFor(async () => (await app.script('return window.__sent.list_meta')) >= polled + 2, 'two more polls', 10_000);
+  const polled = (await sentTimes(app, 'list_meta')).length;
+  await waitFor(async () => (await sentTimes(app, 'list_meta')).length >= polled + 2, 'two more polls', 10_000);
   assert.equal(await editorText(app), typed);
 
   const rows = async () =>
@@ -136,7 +122,7 @@ test('typing for a minute while another program changes the folder loses nothing
     await open[(await rows()).indexOf(name)].click();
     assert.equal(await editorText(app), read(join(dir, `${name}.calc`)), name);
   }
-  assert.deepEqual(await app.script('return window.__notices'), []);
+  assert.deepEqual(await notices(app), []);
   assert.deepEqual(
     readdirSync(dir).filter((name) => !name.startsWith('.')).sort(),
     calcFiles(dir),
@@ -144,10 +130,10 @@ test('typing for a minute while another program changes the folder loses nothing
   );
   assert.equal(existsSync(join(dir, 'Tippen (2).calc')), false);
 
-  const sent = await app.script('return window.__sent');
+  const count = async (command) => (await sentTimes(app, command)).length;
   t.diagnostic(
     `${keys} keys in ${TYPING_MS / 1000} s (${(keys / (TYPING_MS / 1000)).toFixed(1)}/s), ` +
-      `${rounds} rounds of outside writes, ${sent.list_meta} polls, ${sent.read_note ?? 0} reads, ` +
-      `${sent.write_note ?? 0} writes of the typed note`,
+      `${rounds} rounds of outside writes, ${await count('list_meta')} polls, ${await count('read_note')} reads, ` +
+      `${await count('write_note')} writes of the typed note`,
   );
 });

@@ -8,31 +8,10 @@ import { By, Key } from 'selenium-webdriver';
 import { DEMO } from '../../src/texts/demo.js';
 import { launch, sleep, waitFor } from './harness.js';
 import { calcFiles, editorText, notesFolder, notesOf, read, settingsPath } from './notes-fixture.js';
+import { notices, sentTimes, watchPage } from './page-watch.js';
 
 const now = Math.floor(Date.now() / 1000);
 const POLL_WAIT = 6000;
-
-// Every notice the page shows from now on, in order.
-const recordNotices = (app) =>
-  app.script(`
-    const box = document.getElementById('toast');
-    window.__notices = [];
-    new MutationObserver(() => window.__notices.push(box.textContent))
-      .observe(box, { childList: true, characterData: true, subtree: true });`);
-const notices = (app) => app.script('return window.__notices');
-
-// Every list_meta the page sends from now on, as times in ms since it was installed.
-const recordPolls = (app) =>
-  app.script(`
-    const shell = window.__QUILLSUM__;
-    const invoke = shell.invoke;
-    const start = performance.now();
-    window.__polls = [];
-    shell.invoke = (command, args) => {
-      if (command === 'list_meta') window.__polls.push(performance.now() - start);
-      return invoke(command, args);
-    };`);
-const polls = (app) => app.script('return window.__polls');
 
 // The caret as an offset into the note's text.
 const caret = (app) =>
@@ -76,7 +55,7 @@ test('a clean open note changed outside reloads with its caret kept, within one 
     prepare: notesFolder([['Plan', 'Plan\n12 + 30', now - 5], ['Andere', 'Andere', now - 60]]),
   });
   await firstSaveRun(app);
-  await recordNotices(app);
+  await watchPage(app);
   await keys(app, [Key.CONTROL, Key.HOME], Key.ARROW_DOWN, Key.ARROW_RIGHT, Key.ARROW_RIGHT, Key.ARROW_RIGHT);
   assert.equal(await caret(app), 8);
   assert.equal(await undoDim(app), true);
@@ -101,7 +80,7 @@ test('a clean open note changed outside reloads with its caret kept, within one 
 test('a note with unsaved changes keeps them against an outside change and writes them over it', async (t) => {
   const app = await launch(t, { prepare: notesFolder([['Plan', 'Plan\n1']]) });
   await firstSaveRun(app);
-  await recordNotices(app);
+  await watchPage(app);
   await keys(app, [Key.CONTROL, Key.END], '2');
   // The outside change and the poll come before the save run, 600 ms after the key.
   writeOutside(app, 'Plan', 'Plan\ndraußen');
@@ -125,7 +104,7 @@ test('files created, deleted and renamed in letter case outside follow in the li
   });
   const dir = notesOf(app.folders);
   await firstSaveRun(app);
-  await recordNotices(app);
+  await watchPage(app);
   writeOutside(app, 'Neu', 'Neu\n2 m');
   rmSync(join(dir, 'Weg.calc'));
   renameSync(join(dir, 'Fall.calc'), join(dir, 'fall.calc'));
@@ -147,11 +126,10 @@ test('the open note stays when its file is deleted outside, and its next write b
   const app = await launch(t, { prepare: notesFolder([['Offen', 'Offen\n', now - 5], ['Andere', 'Andere', now - 60]]) });
   const dir = notesOf(app.folders);
   await firstSaveRun(app);
-  await recordNotices(app);
-  await recordPolls(app);
+  await watchPage(app);
   rmSync(join(dir, 'Offen.calc'));
   await refocus(app);
-  await waitFor(async () => (await polls(app)).length, 'a poll', POLL_WAIT);
+  await waitFor(async () => (await sentTimes(app, 'list_meta')).length, 'a poll', POLL_WAIT);
   await sleep(300);
   assert.equal(await editorText(app), 'Offen\n');
   assert.deepEqual((await titles(app)).sort(), ['Andere', 'Offen']);
@@ -162,14 +140,14 @@ test('the open note stays when its file is deleted outside, and its next write b
 
 test('the window gaining focus polls at once', async (t) => {
   const app = await launch(t, { prepare: notesFolder([['Offen', 'Offen', now - 5], ['Liste', 'Liste', now - 60]]) });
-  await recordPolls(app);
+  await watchPage(app);
   // Right after a timer poll, so the next one is nearly 4 s away.
-  await waitFor(async () => (await polls(app)).length, 'a timer poll', POLL_WAIT);
+  await waitFor(async () => (await sentTimes(app, 'list_meta')).length, 'a timer poll', POLL_WAIT);
   writeOutside(app, 'Liste', 'Liste neu');
-  const before = (await polls(app))[0];
+  const before = (await sentTimes(app, 'list_meta'))[0];
   await refocus(app);
   await waitFor(async () => (await titles(app)).includes('Liste neu'), 'the change on focus', 1500);
-  const [, onFocus] = await polls(app);
+  const [, onFocus] = await sentTimes(app, 'list_meta');
   assert.ok(onFocus - before < 2500, `the poll came ${onFocus - before} ms after the timer's`);
 });
 
@@ -178,7 +156,7 @@ test('choosing another folder writes into the old one first, then opens the new 
   const oldDir = notesOf(app.folders);
   const newDir = join(app.folders.home, 'Woanders', 'Notizen');
   await firstSaveRun(app);
-  await recordNotices(app);
+  await watchPage(app);
   await keys(app, [Key.CONTROL, Key.END], '4 m');
   await app.script('window.__testDialogs = [arguments[0]]', newDir);
   await app.driver.findElement(By.id('fileBtn')).click();
@@ -202,7 +180,7 @@ test('a folder choice whose flush fails stays with the folder and the unsaved te
   const app = await launch(t, { prepare: notesFolder([['Plan', 'Plan\n']]) });
   const oldDir = notesOf(app.folders);
   await firstSaveRun(app);
-  await recordNotices(app);
+  await watchPage(app);
   // The folder goes away and a plain file takes its place: every write fails from now on.
   renameSync(oldDir, `${oldDir}.weg`);
   writeFileSync(oldDir, 'kein Ordner');
