@@ -292,7 +292,7 @@ function arrange(measure) {
   placeBreaks(pages > 1 ? breakTops(pages, marginOf(getComputedStyle(page).paddingTop)) : []);
   fitPage();
   markActive();
-  const stat = statText(rows.length, context.last.count, pages, context.state.rates);
+  const stat = statText(rows.length, context.last?.count ?? 0, pages, context.state.rates);
   if (statEl.textContent !== stat) statEl.textContent = stat;
 }
 
