@@ -22,23 +22,28 @@ function longNote(lines) {
   return out.join('\n');
 }
 
-// The page's timing hooks: the keydown starts a timer, and once the editor has taken the key
-// and the cell of the typed line shows the new value, the next frame stops it.
+// The page's timing hooks: the keydown starts a timer, and once the cell of the typed line shows
+// a new value, the next frame stops it.
 const INSTALL = `
   const [line] = arguments;
   const ed = document.getElementById('ed');
   const cell = () => document.querySelector('#res [data-i="' + line + '"]').textContent;
-  const bench = { times: [], shown: [], t0: 0 };
+  const bench = { times: [], shown: [], t0: 0, before: null };
   window.__bench = bench;
-  addEventListener('keydown', () => { bench.t0 = performance.now(); }, true);
-  document.addEventListener('input', () => {
-    const t0 = bench.t0;
+  addEventListener('keydown', () => {
+    bench.t0 = performance.now();
+    bench.before = cell();
+  }, true);
+  new MutationObserver(() => {
     const value = cell();
+    if (bench.before === null || value === bench.before) return;
+    bench.before = null;
+    const t0 = bench.t0;
     requestAnimationFrame(() => {
       bench.times.push(performance.now() - t0);
       bench.shown.push(value);
     });
-  });
+  }).observe(document.getElementById('res'), { childList: true, characterData: true, subtree: true });
   const at = ed.children[line].lastChild;
   const end = at.lastChild ?? at;
   getSelection().setBaseAndExtent(end, end.length ?? end.childNodes.length, end, end.length ?? end.childNodes.length);

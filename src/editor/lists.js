@@ -5,8 +5,6 @@ import { LIST_RE } from '../engine/index.js';
 import { lineAt } from './lines.js';
 
 const BLANK = /^\s*$/;
-// Any numbered item anywhere in a text, so a text without one skips the walk.
-const ANY_NUMBERED = /^[^\S\n]*\d+[.)][^\S\n]/m;
 const TAB = '  ';
 const BOX = '[ ] ';
 
@@ -71,54 +69,79 @@ export function tabEdit(text, s, e, shift) {
   return replace(s, e, TAB);
 }
 
-// A line's indentation and, for a numbered item, its digits.
-const LEAD = /^(\s*)(?:(\d+)[.)]\s)?/;
+// A line's indentation and, for a numbered item, its digits, read at a line's start.
+const LEAD = /([^\S\n]*)(?:(\d+)[.)][^\S\n])?/y;
+// Where a numbered item may stand: the walk jumps there while no list is open.
+const ITEM = /^[^\S\n]*\d+[.)][^\S\n]/gm;
 
-// The renumbering changes of a note's lines. The lists open at a line form a stack of counters,
-// one per indentation width, the deepest on top.
-export function computeRenumber(lines) {
+// The next line start at or after `pos` that holds a numbered item, or -1. A match after some
+// other line terminator is no line start here.
+function nextItem(text, pos) {
+  ITEM.lastIndex = pos;
+  for (let m = ITEM.exec(text); m; m = ITEM.exec(text)) {
+    if (m.index === 0 || text[m.index - 1] === '\n') return m.index;
+    ITEM.lastIndex = m.index + 1;
+  }
+  return -1;
+}
+
+// The renumbering changes of a text, each with `from`, the offset of its line. The lists open at
+// a line form a stack of counters, one per indentation width, the deepest on top; lines that meet
+// no open list change nothing and are passed over.
+function changesIn(text) {
   const open = [];
   const changes = [];
-  lines.forEach((line, i) => {
-    const [, indent, digits] = LEAD.exec(line);
+  let pos = 0;
+  let line = 0;
+  for (;;) {
+    if (!open.length) {
+      const at = nextItem(text, pos);
+      if (at === -1) return changes;
+      for (let nl = text.indexOf('\n', pos); nl !== -1 && nl < at; nl = text.indexOf('\n', nl + 1)) line++;
+      pos = at;
+    }
+    const nl = text.indexOf('\n', pos);
+    const end = nl === -1 ? text.length : nl;
+    LEAD.lastIndex = pos;
+    const [, indent, digits] = LEAD.exec(text);
     const width = indent.length;
-    if (width === line.length) {
-      open.length = 0;
-      return;
+    if (pos + width === end) open.length = 0;
+    else {
+      while (open.length && open[open.length - 1].width > width) open.pop();
+      const top = open[open.length - 1];
+      const here = top?.width === width ? top : null;
+      if (digits === undefined) {
+        if (here) open.pop();
+      } else {
+        const n = BigInt(digits);
+        // A list that is not nested keeps the number it starts with; a nested one starts at 1.
+        const want = here ? here.n + 1n : top ? 1n : n;
+        if (here) here.n = want;
+        else open.push({ width, n: want });
+        if (want !== n) changes.push({ line, start: width, end: width + digits.length, text: String(want), from: pos });
+      }
     }
-    while (open.length && open[open.length - 1].width > width) open.pop();
-    const top = open[open.length - 1];
-    const here = top?.width === width ? top : null;
-    if (digits === undefined) {
-      if (here) open.pop();
-      return;
-    }
-    const n = BigInt(digits);
-    // A list that is not nested keeps the number it starts with; a nested one starts at 1.
-    const want = here ? here.n + 1n : top ? 1n : n;
-    if (here) here.n = want;
-    else open.push({ width, n: want });
-    if (want !== n) changes.push({ line: i, start: width, end: width + digits.length, text: String(want) });
-  });
-  return changes;
+    if (nl === -1) return changes;
+    pos = nl + 1;
+    line++;
+  }
+}
+
+export function computeRenumber(lines) {
+  return changesIn(lines.join('\n')).map(({ line, start, end, text }) => ({ line, start, end, text }));
 }
 
 // Applies the renumbering to a text and shifts the selection ends that stand after a change.
 export function renumber(nt, s, e) {
-  if (!ANY_NUMBERED.test(nt)) return { text: nt, s, e };
-  const lines = nt.split('\n');
-  const changes = computeRenumber(lines);
+  const changes = changesIn(nt);
   if (!changes.length) return { text: nt, s, e };
   const parts = [];
-  let lineStart = 0;
-  let line = 0;
   let from = 0;
   let ds = 0;
   let de = 0;
   for (const c of changes) {
-    for (; line < c.line; line++) lineStart += lines[line].length + 1;
-    const a = lineStart + c.start;
-    const b = lineStart + c.end;
+    const a = c.from + c.start;
+    const b = c.from + c.end;
     parts.push(nt.slice(from, a), c.text);
     from = b;
     const diff = c.text.length - (c.end - c.start);

@@ -68,6 +68,24 @@ test('typing updates results, pastes plain text, takes dead keys once and reache
   await waitFor(() => read(file) === 'Rechnung\nx = 2 * 3 + 1\na\nbê', 'the composed text in the file');
 });
 
+test('Backspace and Delete take whole characters, join lines and replace a selection', async (t) => {
+  const app = await launch(t, { prepare: withNote('Zeichen', 'ab\u{1F600}c\ne\u0301x\n3 m') });
+  await keys(app, Key.chord(Key.CONTROL, Key.HOME), Key.END, Key.BACK_SPACE, Key.BACK_SPACE);
+  assert.equal(await shown(app), 'ab|\ne\u0301x\n3 m');
+  await keys(app, Key.DELETE);
+  assert.equal(await shown(app), 'ab|e\u0301x\n3 m');
+  await keys(app, Key.END, Key.BACK_SPACE, Key.BACK_SPACE);
+  assert.equal(await shown(app), 'ab|\n3 m');
+  await keys(app, Key.ARROW_DOWN, Key.HOME, Key.BACK_SPACE);
+  assert.equal(await shown(app), 'ab|3 m');
+  assert.equal(await result(app, 0), '');
+  await keys(app, Key.chord(Key.SHIFT, Key.HOME), '4');
+  assert.equal(await shown(app), '4|3 m');
+  assert.equal(await result(app, 0), '43 m');
+  await keys(app, Key.chord(Key.CONTROL, 'a'), 'q');
+  assert.equal(await shown(app), 'q|');
+});
+
 test('Enter continues and ends lists, numbers follow, Ctrl+Enter ticks and Tab indents', async (t) => {
   const app = await launch(t, { prepare: withNote('Liste', 'Liste') });
   await keys(app, Key.chord(Key.CONTROL, Key.END), Key.ENTER, '- a', Key.ENTER);

@@ -13,6 +13,7 @@ import { enterEdit, hitsBox, renumber, tabEdit, toggleEdit } from '../lists.js';
 import { pointIn, readChanged, serialize, topChild } from './readback.js';
 
 const LIST_REFRESH_MS = 400;
+const NBSP = /\u00a0/g;
 const history = createHistory();
 let composing = false;
 let listT = null;
@@ -51,16 +52,24 @@ function readDom(points) {
   return serialize(ed, points);
 }
 
-export function domSel() {
+// The element and the document selection read back, with the offsets of further `points`.
+function selRead(points = []) {
   const ds = document.getSelection();
   if (!ds || !ds.rangeCount || !ed.contains(ds.anchorNode)) return null;
   const read = readDom([
     { node: ds.anchorNode, offset: ds.anchorOffset },
     { node: ds.focusNode, offset: ds.focusOffset },
+    ...points,
   ]);
-  const anchor = read.pts[0] ?? read.text.length;
-  const focus = read.pts[1] ?? anchor;
-  return { text: read.text, s: Math.min(anchor, focus), e: Math.max(anchor, focus) };
+  const [a, f, ...pts] = read.pts;
+  const anchor = a ?? read.text.length;
+  const focus = f ?? anchor;
+  return { text: read.text, s: Math.min(anchor, focus), e: Math.max(anchor, focus), pts };
+}
+
+export function domSel() {
+  const d = selRead();
+  return d && { text: d.text, s: d.s, e: d.e };
 }
 
 export function curSel() {
@@ -214,9 +223,39 @@ const INPUT_TYPES = {
   deleteByDrag: null,
 };
 
+// A typed character or the deletion of one goes straight into the text, over the range the
+// platform names for it: the change its editing would make to the element, read back, but without
+// that editing's passes over a long note's whole element.
+const DIRECT = {
+  insertText: (event) => (event.data && !/[\r\n]/.test(event.data) ? event.data.replace(NBSP, ' ') : null),
+  deleteContentBackward: () => '',
+  deleteContentForward: () => '',
+};
+
+function typeDirect(event) {
+  const type = event.inputType;
+  if (composing || event.isComposing || !Object.hasOwn(DIRECT, type)) return;
+  const str = DIRECT[type](event);
+  const [range] = event.getTargetRanges();
+  if (str === null || !range) return;
+  const d = selRead([
+    { node: range.startContainer, offset: range.startOffset },
+    { node: range.endContainer, offset: range.endOffset },
+  ]);
+  // The element must still show the text, else the platform's change is read back as usual.
+  if (!d || d.text !== context.text || d.pts.includes(null)) return;
+  const [a, b] = d.pts;
+  event.preventDefault();
+  context.sel = { s: d.s, e: d.e };
+  setModel(context.text.slice(0, a) + str + context.text.slice(b), a + str.length, a + str.length, 'typing');
+}
+
 function onBeforeInput(event) {
   const type = event.inputType;
-  if (!type.startsWith('format') && !Object.hasOwn(INPUT_TYPES, type)) return;
+  if (!type.startsWith('format') && !Object.hasOwn(INPUT_TYPES, type)) {
+    typeDirect(event);
+    return;
+  }
   event.preventDefault();
   INPUT_TYPES[type]?.();
 }

@@ -122,6 +122,9 @@ test('numbered lists count up by one, each at its indentation', () => {
     [['1. a', '1.5 kg'], ['1. a', '1.5 kg']],
     [['1. a', '\t3. x', '\t9. y'], ['1. a', '\t1. x', '\t2. y']],
     [['01. a', '01. b'], ['01. a', '2. b']],
+    [['x', '', 'y', '3. a', '7. b', 'z', '9. c'], ['x', '', 'y', '3. a', '4. b', 'z', '9. c']],
+    [['a\r1. b', '5. c'], ['a\r1. b', '5. c']],
+    [['1. a', 'b\u20282. c', '5. d'], ['1. a', 'b\u20282. c', '5. d']],
   ];
   for (const [lines, want] of cases) {
     assert.equal(renumber(lines.join('\n'), 0, 0).text, want.join('\n'), lines.join(' / '));
@@ -130,6 +133,7 @@ test('numbered lists count up by one, each at its indentation', () => {
 
 test('computeRenumber lists each change with the digits it replaces', () => {
   assert.deepEqual(computeRenumber(['3. a', '  1. x', '10. b']), [{ line: 2, start: 0, end: 2, text: '4' }]);
+  assert.deepEqual(computeRenumber(['text', '', '  2) a', '  2) b']), [{ line: 3, start: 2, end: 3, text: '3' }]);
   assert.deepEqual(computeRenumber(['text', '- a']), []);
 });
 
