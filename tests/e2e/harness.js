@@ -2,7 +2,7 @@
 // selenium session with a fresh temporary home. Everything started is stopped in t.after,
 // also when the test fails.
 import { spawn, execFile } from 'node:child_process';
-import { mkdtempSync, readFileSync, existsSync, rmSync } from 'node:fs';
+import { mkdirSync, mkdtempSync, readFileSync, existsSync, rmSync } from 'node:fs';
 import { createServer } from 'node:net';
 import { tmpdir } from 'node:os';
 import { dirname, join, resolve } from 'node:path';
@@ -83,6 +83,7 @@ const localeDir = join(root, 'build', 'locales');
 async function ensureLocale(name) {
   if (existsSync(join(localeDir, name, 'LC_CTYPE'))) return;
   const [territory, charset] = name.split('.');
+  mkdirSync(localeDir, { recursive: true });
   await run('localedef', ['-i', territory, '-f', charset, join(localeDir, name)]).catch((error) => {
     // localedef warns with status 1 yet writes a usable locale
     if (!existsSync(join(localeDir, name, 'LC_CTYPE'))) throw error;
