@@ -46,7 +46,7 @@ async function keys(app, ...pieces) {
   for (const piece of pieces) await ed.sendKeys(piece);
 }
 
-test('typing updates results, pastes plain text, takes dead keys once and reaches the file', async (t) => {
+test('typing updates results and reaches the file; paste, copy and cut are plain text; dead keys compose once', async (t) => {
   const app = await launch(t, { prepare: withNote('Rechnung', 'Rechnung\nx = 2 * 3') });
   const file = noteFile(app, 'Rechnung');
   assert.equal(await result(app, 1), '6');
@@ -66,6 +66,18 @@ test('typing updates results, pastes plain text, takes dead keys once and reache
   await sleep(300);
   assert.equal(await shown(app), 'Rechnung\nx = 2 * 3 + 1\na\nbê|');
   await waitFor(() => read(file) === 'Rechnung\nx = 2 * 3 + 1\na\nbê', 'the composed text in the file');
+
+  // Copy and cut put the selected characters on the clipboard; cut takes them out of the note.
+  await keys(app, Key.chord(Key.CONTROL, Key.HOME), Key.chord(Key.SHIFT, Key.END), Key.chord(Key.CONTROL, 'c'));
+  await keys(app, Key.END, Key.chord(Key.CONTROL, 'v'));
+  assert.equal(await shown(app), 'RechnungRechnung|\nx = 2 * 3 + 1\na\nbê');
+  await keys(app, Key.ARROW_DOWN, Key.chord(Key.SHIFT, Key.HOME), Key.chord(Key.CONTROL, 'x'));
+  assert.equal(await shown(app), 'RechnungRechnung\n|\na\nbê');
+  await keys(app, Key.chord(Key.CONTROL, Key.END), Key.chord(Key.CONTROL, 'v'));
+  assert.equal(await shown(app), 'RechnungRechnung\n\na\nbêx = 2 * 3 + 1|');
+  // The new title renames the file.
+  const renamed = noteFile(app, 'RechnungRechnung');
+  await waitFor(() => read(renamed) === 'RechnungRechnung\n\na\nbêx = 2 * 3 + 1', 'the cut and pasted text in the file');
 });
 
 test('Backspace and Delete take whole characters, join lines and replace a selection', async (t) => {
