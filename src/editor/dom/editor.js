@@ -162,7 +162,7 @@ export function resetHistory() {
   updateHistBtns();
 }
 
-export function restore(txt, s, e) {
+function restore(txt, s, e) {
   context.text = txt;
   persist();
   show();
@@ -236,8 +236,9 @@ function typeDirect(event) {
   const type = event.inputType;
   if (composing || event.isComposing || !Object.hasOwn(DIRECT, type)) return;
   const str = DIRECT[type](event);
+  if (str === null) return;
   const [range] = event.getTargetRanges();
-  if (str === null || !range) return;
+  if (!range) return;
   const d = selRead([
     { node: range.startContainer, offset: range.startOffset },
     { node: range.endContainer, offset: range.endOffset },
