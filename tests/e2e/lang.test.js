@@ -1,0 +1,178 @@
+// The language switch in the real program: the question, the notes rewritten (or kept) and
+// written, the interface texts, the flags, the help drawer and the page's language.
+import assert from 'node:assert/strict';
+import { watch } from 'node:fs';
+import { join } from 'node:path';
+import { test } from 'node:test';
+import { By, Key } from 'selenium-webdriver';
+import { I18N } from '../../src/texts/texts.js';
+import { launch, sleep, waitFor } from './harness.js';
+import { editorText, notesFolder, notesOf, read, settingsPath } from './notes-fixture.js';
+
+const now = Date.now() / 1000;
+const GERMAN = [
+  ['Angebot', 'Angebot\nArbeitszeit 2,5 h * 68 €/h\nVentilblock 1.240 €\nSumme', now - 60],
+  ['Einkauf', 'Einkauf\n3 * 2,5 kg\n1.200 m in km', now - 600],
+  ['Notiz', 'Notiz ohne Rechnung\nStand 20.12.2025', now - 6000],
+];
+const ENGLISH = {
+  Angebot: 'Angebot\nArbeitszeit 2.5 h * 68 €/h\nVentilblock 1,240 €\nSumme',
+  Einkauf: 'Einkauf\n3 * 2.5 kg\n1,200 m in km',
+  Notiz: 'Notiz ohne Rechnung\nStand 20.12.2025',
+};
+
+const fileOf = (app, name) => read(join(notesOf(app.folders), `${name}.calc`));
+const cells = (app) => app.script('return [...document.querySelectorAll("#res > *")].map((c) => c.textContent)');
+const noticeText = (app) => app.script('return document.getElementById("toast").textContent');
+const asked = (app) => app.script('return (window.__testDialogsAsked ?? []).map((q) => q.args.message)');
+const titles = (app) => app.script('return [...document.querySelectorAll("#notes .note .t")].map((t) => t.textContent)');
+const storedLang = (app) => JSON.parse(read(settingsPath(app.folders)) ?? '{}').lang;
+
+// The page's language as a user and assistive tools see it.
+const shown = (app) => app.script(`
+  const flag = (lang) => {
+    const button = document.querySelector('#langSw [data-lang="' + lang + '"]');
+    return [button.classList.contains('on'), button.getAttribute('aria-pressed')];
+  };
+  return {
+    lang: document.documentElement.lang,
+    help: document.querySelector('#helpBtn [data-i]').textContent,
+    search: document.getElementById('q').placeholder,
+    flagTitle: document.querySelector('#langSw [data-lang="en"]').title,
+    status: document.getElementById('statusText').textContent,
+    de: flag('de'),
+    en: flag('en'),
+  };
+`);
+
+const SHOWN = {
+  de: { lang: 'de', help: 'Hilfe', search: I18N.de.searchPh, flagTitle: 'Englisch', de: [true, 'true'], en: [false, 'false'] },
+  en: { lang: 'en', help: 'Help', search: I18N.en.searchPh, flagTitle: 'English', de: [false, 'false'], en: [true, 'true'] },
+};
+
+async function expectShown(app, lang) {
+  const { status, ...rest } = await shown(app);
+  assert.deepEqual(rest, SHOWN[lang]);
+  assert.equal(status, I18N[lang].statusFolder.replace('{0}', notesOf(app.folders)));
+}
+
+// The help drawer's headings, the overview's rows and the privacy text, as shown.
+const helpShown = (app) => app.script(`
+  const body = document.getElementById('helpBody');
+  return {
+    title: body.querySelector('h2').textContent,
+    heads: [...body.querySelectorAll('h3')].map((h) => h.textContent),
+    keys: [...body.querySelectorAll('kbd')].map((k) => k.textContent).slice(0, 2),
+    rows: Object.fromEntries([...body.querySelectorAll('.units > *')].map((r) => [r.children[0].textContent, r.children[1].textContent])),
+    privacy: body.querySelector('h3:last-of-type + p').textContent,
+  };
+`);
+
+async function clickFlag(app, lang, answer) {
+  await app.script('window.__testDialogs = [arguments[0]]', answer);
+  await app.driver.findElement(By.css(`#langSw [data-lang="${lang}"]`)).click();
+}
+
+async function switched(app, lang) {
+  const notice = I18N[lang].langSet;
+  await waitFor(async () => (await noticeText(app)) === notice, `the notice "${notice}"`);
+}
+
+const settled = (app) => waitFor(() => read(settingsPath(app.folders))?.includes('activeFile'), 'the first save run');
+
+test('switching to English with Yes rewrites every note\'s numbers and writes them at once', async (t) => {
+  const app = await launch(t, { prepare: notesFolder(GERMAN) });
+  await settled(app);
+  await expectShown(app, 'de');
+  const order = await titles(app);
+
+  // The flag of the language in use does nothing.
+  await clickFlag(app, 'de', true);
+  await sleep(300);
+  assert.deepEqual(await asked(app), []);
+  assert.equal(await noticeText(app), '');
+
+  // When the notice shows and when each file changes, on the one clock of this machine.
+  const changed = new Map();
+  const watcher = watch(notesOf(app.folders), (event, name) => changed.has(name) || changed.set(name, Date.now()));
+  t.after(() => watcher.close());
+  await app.script(`const box = document.getElementById('toast');
+    new MutationObserver(() => { window.__langSetAt ??= Date.now(); }).observe(box, { childList: true });`);
+  await clickFlag(app, 'en', true);
+  await switched(app, 'en');
+  assert.deepEqual(await asked(app), [I18N.en.convAsk]);
+  for (const [name, text] of Object.entries(ENGLISH)) {
+    await waitFor(() => fileOf(app, name) === text, `${name} in English notation`);
+  }
+  // Written with the switch, not by the save run 600 ms after it.
+  const noticeAt = await app.script('return window.__langSetAt');
+  for (const name of ['Angebot.calc', 'Einkauf.calc']) assert.ok(changed.get(name) - noticeAt < 450, name);
+  assert.equal(changed.has('Notiz.calc'), false);
+  await waitFor(() => storedLang(app) === 'en', 'the settings with the new language');
+  assert.equal(await editorText(app), ENGLISH.Angebot);
+  assert.deepEqual(await cells(app), ['', '170.00 €', '1,240.00 €', '1,410.00 €']);
+  assert.deepEqual(await titles(app), order);
+  await expectShown(app, 'en');
+});
+
+test('switching with No keeps every note, yet the interface and the reading of numbers switch', async (t) => {
+  const app = await launch(t, { prepare: notesFolder(GERMAN) });
+  await settled(app);
+  await app.driver.findElement(By.id('ed')).click();
+  await app.driver.actions().keyDown(Key.CONTROL).sendKeys(Key.END).keyUp(Key.CONTROL).perform();
+  await app.driver.actions().sendKeys(Key.ENTER, '1,5 * 2').perform();
+  const typed = `${GERMAN[0][1]}\n1,5 * 2`;
+  await waitFor(async () => (await editorText(app)) === typed, 'the typed line');
+  assert.equal((await cells(app)).at(-1), '3');
+  assert.equal(await app.script('return document.getElementById("undoBtn").classList.contains("dim")'), false);
+
+  await clickFlag(app, 'en', false);
+  await switched(app, 'en');
+  await waitFor(() => storedLang(app) === 'en', 'the settings with the new language');
+  await waitFor(() => fileOf(app, 'Angebot') === typed, 'the typed line written');
+  for (const [name, text] of GERMAN) if (name !== 'Angebot') assert.equal(fileOf(app, name), text, name);
+  assert.equal(await editorText(app), typed);
+  // Read in English, "1,5" is no decimal number any more.
+  assert.equal((await cells(app)).at(-1), `⚠ ${I18N.en.eUnexpected.replace('{0}', ',')}`);
+  await expectShown(app, 'en');
+
+  // The history starts afresh: there is nothing to undo.
+  assert.equal(await app.script('return document.getElementById("undoBtn").classList.contains("dim")'), true);
+  await app.driver.findElement(By.id('ed')).click();
+  await app.driver.actions().keyDown(Key.CONTROL).sendKeys('z').keyUp(Key.CONTROL).perform();
+  await sleep(200);
+  assert.equal(await editorText(app), typed);
+});
+
+test('the help drawer and the page language follow the switch in both directions', async (t) => {
+  const app = await launch(t, { lang: 'en', prepare: notesFolder([['Quote', 'Quote\nLabour 2.5 h * 68 €/h\nround(2.567, 2)']]) });
+  await settled(app);
+  await expectShown(app, 'en');
+  await app.driver.findElement(By.id('helpBtn')).click();
+  const dir = notesOf(app.folders);
+  const english = await helpShown(app);
+  assert.deepEqual({ ...english, rows: undefined }, {
+    title: 'How Quillsum works',
+    heads: ['Calculating', 'Currencies', 'Lists', 'Search & results', 'Units', 'Privacy'],
+    keys: ['Ctrl', 'Enter'],
+    rows: undefined,
+    privacy: I18N.en.privacyApp.replace('{0}', dir),
+  });
+  assert.equal(english.rows.Pieces, 'pcs');
+  assert.equal(english.rows.Temperature, 'K, °C, °F');
+  assert.equal(english.rows.Combined, 'm², mm³, km/h, m/s², pcs/h, €/pcs, l/min, N/mm², 1/min …');
+
+  await clickFlag(app, 'de', true);
+  await switched(app, 'de');
+  assert.deepEqual(await asked(app), [I18N.de.convAsk]);
+  await waitFor(() => fileOf(app, 'Quote') === 'Quote\nLabour 2,5 h * 68 €/h\nround(2,567; 2)', 'the note in German notation');
+  await expectShown(app, 'de');
+  const german = await helpShown(app);
+  assert.equal(german.title, 'So funktioniert Quillsum');
+  assert.deepEqual(german.heads, ['Rechnen', 'Währungen', 'Listen', 'Suchen & Ergebnisse', 'Einheiten', 'Datenschutz']);
+  assert.deepEqual(german.keys, ['Strg', 'Enter']);
+  assert.equal(german.rows['Stück'], 'Stk');
+  assert.equal(german.rows.Kombiniert, 'm², mm³, km/h, m/s², Stk/h, €/Stk, l/min, N/mm², 1/min …');
+  assert.equal(german.privacy, I18N.de.privacyApp.replace('{0}', dir));
+  assert.deepEqual(Object.keys(german.rows).length, Object.keys(english.rows).length);
+});
