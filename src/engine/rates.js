@@ -15,12 +15,12 @@ export function applyRates() {
 const two = (n) => String(n).padStart(2, '0');
 const DATE_SEP = { de: '.', en: '/' };
 
-// A text that is no date is shown as it is.
+// A text that is no date is shown as it is; a stored value that is no text shows nothing.
 export function fmtDate(s) {
-  if (!s) return '';
+  if (typeof s !== 'string' || !s) return '';
   // The services' day ("2025-12-19") read at noon, so no time zone moves it to another day.
   const d = new Date(s.length === 10 ? `${s}T12:00:00` : s);
-  if (Number.isNaN(d.getTime())) return String(s);
+  if (Number.isNaN(d.getTime())) return s;
   const parts = [two(d.getDate()), two(d.getMonth() + 1), String(d.getFullYear()).padStart(4, '0')];
   return parts.join(DATE_SEP[context.lang]);
 }

@@ -54,3 +54,13 @@ test('fmtDate writes the short date of the language', () => {
   ];
   for (const [lang, s, want] of cases) assert.equal(inLang(lang, () => fmtDate(s)), want, `${lang} ${s}`);
 });
+
+test('fmtDate never throws on a stored date: values that are no text show nothing, other texts as they are', () => {
+  const stored = JSON.parse(`[
+    {"toString": 1, "valueOf": 1}, [{"toString": 1}], {"length": 10}, 20251219, true, null, ["2025-12-19"]
+  ]`);
+  for (const value of stored) assert.equal(fmtDate(value), '', JSON.stringify(value));
+  for (const text of ['2025-13-45', 'x'.repeat(10), '+999999-01-01T00:00:00', ' ']) {
+    assert.equal(inLang('en', () => fmtDate(text)), text, text);
+  }
+});
