@@ -33,7 +33,7 @@ const files = [
 const scriptHash = `'sha256-${createHash('sha256').update(script).digest('base64')}'`;
 
 const { RATE_SERVICES } = await import(pathToFileURL(join(src, 'engine', 'rate-services.js')));
-const rateOrigins = Object.values(RATE_SERVICES).map((address) => new URL(address).origin);
+const rateOrigins = ['fiat', 'crypto'].map((name) => new URL(RATE_SERVICES[name]).origin);
 
 const compress = (bytes) =>
   brotliCompressSync(bytes, {
@@ -60,10 +60,9 @@ ${stored.map(([, bytes], i) => `const unsigned char stored_${i}[] = {\n${cppByte
 const PageFileEntry entries[] = {
 ${stored.map(([key, bytes], i) => `  {${cppString(key)}, stored_${i}, ${bytes.length}},`).join('\n')}
 };
-const std::string_view rate_origins[] = {${rateOrigins.map(cppString).join(', ')}};
 }  // namespace
 
-const EmbeddedPage embedded_page{entries, ${cppString(scriptHash)}, rate_origins};
+const EmbeddedPage embedded_page{entries, ${cppString(scriptHash)}, {${rateOrigins.map(cppString).join(', ')}}};
 
 }  // namespace quillsum
 `;

@@ -1,4 +1,5 @@
 // Entry point: assembles the shell around the web view and gives the main thread to its loop.
+#include <cstdlib>
 #include <optional>
 
 #include "app/app_config.hpp"
@@ -6,6 +7,7 @@
 #include "app/config_thread.hpp"
 #include "app/legacy_migration.hpp"
 #include "app/page_files.hpp"
+#include "app/rate_services.hpp"
 #include "commands/dispatch.hpp"
 #include "fail_fast.hpp"
 #include "platform/system_platform.hpp"
@@ -15,8 +17,16 @@ namespace {
 
 #ifdef QUILLSUM_AUTOMATION
 constexpr bool automation_build = true;
+// Tests point the exchange-rate requests, and the policy with them, at local stand-ins.
+quillsum::Result<quillsum::RateServiceOverrides> rate_services() {
+  return quillsum::rate_service_overrides(std::getenv("QUILLSUM_FIAT_RATES_BASE"),
+                                          std::getenv("QUILLSUM_CRYPTO_RATES_BASE"));
+}
 #else
 constexpr bool automation_build = false;
+quillsum::Result<quillsum::RateServiceOverrides> rate_services() {
+  return quillsum::RateServiceOverrides{};
+}
 #endif
 
 }  // namespace
@@ -33,9 +43,12 @@ int main() {
       .automation = automation_build,
   };
 
+  auto rates = rate_services();
+  if (!rates) fail_fast(rates.error());
   std::optional<AppConfig> config;
-  const auto started = run_on_config_thread(
-      [&config] { config.emplace(build_app_context(PageFiles(embedded_page))); });
+  const auto started = run_on_config_thread([&config, &rates] {
+    config.emplace(build_app_context(PageFiles(embedded_page), std::move(rates).value()));
+  });
   if (!started) fail_fast(started.error());
 
   auto shell = make_shell(options, std::move(*config));

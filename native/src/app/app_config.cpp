@@ -1,6 +1,7 @@
 #include "app/app_config.hpp"
 
 #include <algorithm>
+#include <utility>
 
 #include "platform/platform.hpp"
 
@@ -8,7 +9,7 @@ namespace quillsum {
 
 std::string Origin::text() const { return std::string(scheme) + "://" + std::string(host); }
 
-AppConfig build_app_context(const PageFiles& pages) {
+AppConfig build_app_context(const PageFiles& pages, RateServiceOverrides rate_services) {
   AppConfig config{
       .identity = {.product_name = "Quillsum",
                    .version = QUILLSUM_VERSION,  // project(VERSION) in CMakeLists.txt
@@ -32,10 +33,15 @@ AppConfig build_app_context(const PageFiles& pages) {
       .permissions = {"dialog.message", "dialog.open", "dialog.save", "event.listen"},
       .icon_resource = "/com/quillsum/desktop/icons/128x128.png",
       .pages = pages,
+      .rate_services = std::move(rate_services),
   };
-  std::vector<std::string> connect = {std::string(config.origin.scheme) + ":",
-                                      config.origin.text()};
-  for (const auto origin : pages.rate_origins()) connect.emplace_back(origin);
+  const auto origin_of = [](const std::optional<RateService>& service, std::string_view built_in) {
+    return service ? service->origin : std::string(built_in);
+  };
+  std::vector<std::string> connect = {
+      std::string(config.origin.scheme) + ":", config.origin.text(),
+      origin_of(config.rate_services.fiat, pages.rate_origins().fiat),
+      origin_of(config.rate_services.crypto, pages.rate_origins().crypto)};
   config.policy = {
       {"default-src", {"'self'"}},
       {"script-src", {"'self'"}},

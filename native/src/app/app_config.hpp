@@ -1,12 +1,14 @@
 #pragma once
 // The built-in configuration: identity, the one window, the page's policy and what the page
-// may ask of the shell. Fixed at build time; nothing at run time changes it.
+// may ask of the shell. Fixed at build time; nothing at run time changes it, except that the
+// automation build may point the exchange-rate services at test stand-ins.
 #include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "app/page_files.hpp"
+#include "app/rate_services.hpp"
 
 namespace quillsum {
 
@@ -53,9 +55,11 @@ struct AppConfig {
   std::vector<std::string_view> permissions;  // shell operations the main page may call
   std::string_view icon_resource;             // embedded PNG of the default window icon
   PageFiles pages;
+  RateServiceOverrides rate_services;  // the shell hands these bases to the page
 };
 
-AppConfig build_app_context(const PageFiles& pages);
+// The policy's connect-src names the overridden rate services instead of the compiled-in ones.
+AppConfig build_app_context(const PageFiles& pages, RateServiceOverrides rate_services = {});
 
 // The policy header, with the shell's own sources added to script-src only.
 std::string content_security_policy(const AppConfig& config,

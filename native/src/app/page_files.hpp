@@ -14,10 +14,16 @@ struct PageFileEntry {
   std::size_t stored_length;
 };
 
+// The origins of the two exchange-rate services the page is built to ask.
+struct RateOrigins {
+  std::string_view fiat;
+  std::string_view crypto;
+};
+
 struct EmbeddedPage {
   std::span<const PageFileEntry> files;
-  std::string_view script_hash;                    // "'sha256-…'" of the plain page script
-  std::span<const std::string_view> rate_origins;  // origins of the exchange-rate services
+  std::string_view script_hash;  // "'sha256-…'" of the plain page script
+  RateOrigins rate_origins;
 };
 
 // Generated at build time from src/ (page_data.cpp).
@@ -34,7 +40,7 @@ class PageFiles {
   // The page script's hash; the one script source every page skeleton adds to its policy.
   std::string_view script_hash() const { return page_.script_hash; }
 
-  std::span<const std::string_view> rate_origins() const { return page_.rate_origins; }
+  const RateOrigins& rate_origins() const { return page_.rate_origins; }
 
  private:
   const EmbeddedPage& page_;

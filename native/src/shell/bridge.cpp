@@ -65,6 +65,13 @@ void on_message(WebKitUserContentManager*, JSCValue* value, WebKitScriptMessageR
   }
 }
 
+void add_page_script(WebKitUserContentManager* manager, const std::string& source) {
+  const GOwned<WebKitUserScript, webkit_user_script_unref> script(
+      webkit_user_script_new(source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                             WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr));
+  webkit_user_content_manager_add_script(manager, script.get());
+}
+
 }  // namespace
 
 void BridgeReply::answer(bool ok, std::string_view json_text) {
@@ -82,12 +89,11 @@ void connect_bridge(ShellState& state, WebKitUserContentManager* manager) {
                    G_CALLBACK(on_message), &state);
   webkit_user_content_manager_register_script_message_handler_with_reply(manager, handler.c_str(),
                                                                          nullptr);
-  const std::string source =
-      "(" + std::string(shell_script) + ")(" + json_string(bridge_handler_name) + ");";
-  const GOwned<WebKitUserScript, webkit_user_script_unref> script(
-      webkit_user_script_new(source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
-                             WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr));
-  webkit_user_content_manager_add_script(manager, script.get());
+  add_page_script(manager,
+                  "(" + std::string(shell_script) + ")(" + json_string(bridge_handler_name) + ");");
+  if (const auto bases = rate_services_json(state.config.rate_services); !bases.empty()) {
+    add_page_script(manager, "(" + std::string(rate_services_script) + ")(" + bases + ");");
+  }
 }
 
 }  // namespace quillsum

@@ -53,4 +53,10 @@ inline constexpr std::string_view shell_script = R"js((handlerName) => {
   });
 })js";
 
+// A function of the rate services' bases; injected after the script object, and only when the
+// automation build points the page at stand-in services.
+inline constexpr std::string_view rate_services_script = R"js((bases) => {
+  Object.defineProperty(window.__QUILLSUM__, 'rateServices', { value: Object.freeze(bases) });
+})js";
+
 }  // namespace quillsum

@@ -7,8 +7,8 @@ namespace {
 
 const unsigned char nothing[] = {0};
 const PageFileEntry no_files[] = {{"/index.html", nothing, 0}};
-const std::string_view rate_origins[] = {"https://rates.example", "https://coins.example"};
-const EmbeddedPage fixture{no_files, "'sha256-abc='", rate_origins};
+const EmbeddedPage fixture{
+    no_files, "'sha256-abc='", {"https://rates.example", "https://coins.example"}};
 
 AppConfig config() { return build_app_context(PageFiles(fixture)); }
 
@@ -38,6 +38,30 @@ TEST(AppConfig, PolicyAddsTheShellSourcesToScriptSrcOnly) {
             "connect-src quillsum: quillsum://localhost https://rates.example "
             "https://coins.example");
   EXPECT_EQ(config().exempt_directives, (std::vector<std::string_view>{"style-src"}));
+}
+
+TEST(AppConfig, OverriddenRateServicesReplaceTheirOwnOriginInConnectSrc) {
+  const std::string built_in = "https://rates.example https://coins.example";
+  const struct {
+    const char* fiat;
+    const char* crypto;
+    std::string origins;
+  } cases[] = {
+      {nullptr, nullptr, built_in},
+      {"", "", built_in},
+      {"http://127.0.0.1:4100/fiat/", nullptr, "http://127.0.0.1:4100 https://coins.example"},
+      {nullptr, "http://localhost:4101", "https://rates.example http://localhost:4101"},
+      {"http://127.0.0.1:4100", "https://coins.test/api",
+       "http://127.0.0.1:4100 https://coins.test"},
+  };
+  for (const auto& [fiat, crypto, origins] : cases) {
+    const auto overrides = rate_service_overrides(fiat, crypto);
+    ASSERT_TRUE(overrides) << overrides.error();
+    const auto policy =
+        content_security_policy(build_app_context(PageFiles(fixture), overrides.value()), {});
+    EXPECT_TRUE(policy.ends_with("; connect-src quillsum: quillsum://localhost " + origins))
+        << policy;
+  }
 }
 
 TEST(AppConfig, OnlyTheUsedShellOperationsArePermittedForTheOwnPageInMain) {
