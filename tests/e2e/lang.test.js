@@ -39,6 +39,7 @@ const shown = (app) => app.script(`
     help: document.querySelector('#helpBtn [data-i]').textContent,
     search: document.getElementById('q').placeholder,
     flagTitle: document.querySelector('#langSw [data-lang="en"]').title,
+    rates: document.getElementById('ratesDate').textContent,
     status: document.getElementById('statusText').textContent,
     de: flag('de'),
     en: flag('en'),
@@ -46,8 +47,8 @@ const shown = (app) => app.script(`
 `);
 
 const SHOWN = {
-  de: { lang: 'de', help: 'Hilfe', search: I18N.de.searchPh, flagTitle: 'Englisch', de: [true, 'true'], en: [false, 'false'] },
-  en: { lang: 'en', help: 'Help', search: I18N.en.searchPh, flagTitle: 'English', de: [false, 'false'], en: [true, 'true'] },
+  de: { lang: 'de', help: 'Hilfe', search: I18N.de.searchPh, flagTitle: 'Englisch', rates: 'noch nie', de: [true, 'true'], en: [false, 'false'] },
+  en: { lang: 'en', help: 'Help', search: I18N.en.searchPh, flagTitle: 'English', rates: 'never', de: [false, 'false'], en: [true, 'true'] },
 };
 
 async function expectShown(app, lang) {
@@ -150,17 +151,16 @@ test('the help drawer and the page language follow the switch in both directions
   await expectShown(app, 'en');
   await app.driver.findElement(By.id('helpBtn')).click();
   const dir = notesOf(app.folders);
-  const english = await helpShown(app);
-  assert.deepEqual({ ...english, rows: undefined }, {
+  const { rows: englishRows, ...english } = await helpShown(app);
+  assert.deepEqual(english, {
     title: 'How Quillsum works',
     heads: ['Calculating', 'Currencies', 'Lists', 'Search & results', 'Units', 'Privacy'],
     keys: ['Ctrl', 'Enter'],
-    rows: undefined,
     privacy: I18N.en.privacyApp.replace('{0}', dir),
   });
-  assert.equal(english.rows.Pieces, 'pcs');
-  assert.equal(english.rows.Temperature, 'K, °C, °F');
-  assert.equal(english.rows.Combined, 'm², mm³, km/h, m/s², pcs/h, €/pcs, l/min, N/mm², 1/min …');
+  assert.equal(englishRows.Pieces, 'pcs');
+  assert.equal(englishRows.Temperature, 'K, °C, °F');
+  assert.equal(englishRows.Combined, 'm², mm³, km/h, m/s², pcs/h, €/pcs, l/min, N/mm², 1/min …');
 
   await clickFlag(app, 'de', true);
   await switched(app, 'de');
@@ -174,5 +174,5 @@ test('the help drawer and the page language follow the switch in both directions
   assert.equal(german.rows['Stück'], 'Stk');
   assert.equal(german.rows.Kombiniert, 'm², mm³, km/h, m/s², Stk/h, €/Stk, l/min, N/mm², 1/min …');
   assert.equal(german.privacy, I18N.de.privacyApp.replace('{0}', dir));
-  assert.deepEqual(Object.keys(german.rows).length, Object.keys(english.rows).length);
+  assert.equal(Object.keys(german.rows).length, Object.keys(englishRows).length);
 });

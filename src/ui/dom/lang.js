@@ -12,6 +12,7 @@ import { convertNotes } from '../lang.js';
 import { applyTexts, applyTheme, updateStatus } from './controls.js';
 import { renderHelp } from './help.js';
 import { renderList } from './notelist.js';
+import { updateRatesLabel } from './rates.js';
 import { toast } from './toast.js';
 
 const { state } = context;
@@ -27,6 +28,7 @@ export function applyLang() {
   }
   renderHelp();
   applyTheme();
+  updateRatesLabel();
   updateStatus();
 }
 
