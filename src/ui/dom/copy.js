@@ -1,0 +1,48 @@
+// Copying to the clipboard: one result by a click on its cell (the number alone with Shift),
+// and the whole note with its results by the copy button.
+import { context } from '../../context.js';
+import { t } from '../../texts/texts.js';
+import { withResults } from '../../store/export.js';
+import { toast } from './toast.js';
+
+// The web view's copy command, for when the clipboard interface refuses: it copies what is selected.
+function copyThroughField(text) {
+  const field = document.createElement('textarea');
+  field.value = text;
+  field.readOnly = true;
+  Object.assign(field.style, { position: 'fixed', top: '0', left: '0', opacity: '0' });
+  document.body.append(field);
+  field.select();
+  try {
+    return document.execCommand('copy');
+  } catch {
+    return false;
+  } finally {
+    field.remove();
+  }
+}
+
+// Resolves to whether the text reached the clipboard.
+export async function copy(text) {
+  try {
+    await navigator.clipboard.writeText(text);
+    return true;
+  } catch {
+    return copyThroughField(text);
+  }
+}
+
+// Error cells and empty cells carry no class `v`, so a click on them copies nothing.
+export async function copyResult(event) {
+  const cell = event.target.closest('.v');
+  if (!cell) return;
+  const r = context.last?.lines[Number(cell.dataset.i)];
+  if (!r || r.err !== undefined) return;
+  const text = event.shiftKey ? r.num : r.text;
+  toast((await copy(text)) ? t('copied', text) : t('copyFail'));
+}
+
+export async function copyAll() {
+  const done = await copy(withResults(context.text, context.last));
+  toast(t(done ? 'copiedAll' : 'copyFail'));
+}
