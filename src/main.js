@@ -12,7 +12,8 @@ import { t } from './texts/texts.js';
 import { initSheet, layout, render } from './view/dom/sheet.js';
 import { initEditor, resetHistory, setSel } from './editor/dom/editor.js';
 import { initNoteList, renderList } from './ui/dom/notelist.js';
-import { applyTexts, applyTheme, initControls, updateStatus } from './ui/dom/controls.js';
+import { initControls } from './ui/dom/controls.js';
+import { applyLang } from './ui/dom/lang.js';
 import { initKeys } from './ui/dom/keys.js';
 import { startPolling } from './ui/dom/sync.js';
 import './ui/dom/toast.js';
@@ -42,12 +43,6 @@ function takeDecimals() {
   const dec = state.dec || 'auto';
   setDecimals(dec);
   document.getElementById('dec').value = dec;
-}
-
-function applyLang() {
-  applyTexts();
-  applyTheme();
-  updateStatus();
 }
 
 function showOpenNote() {
