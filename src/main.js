@@ -15,6 +15,7 @@ import { initNoteList, renderList } from './ui/dom/notelist.js';
 import { initControls } from './ui/dom/controls.js';
 import { applyLang } from './ui/dom/lang.js';
 import { initKeys } from './ui/dom/keys.js';
+import { initFiles } from './ui/dom/files.js';
 import { startPolling } from './ui/dom/sync.js';
 import './ui/dom/toast.js';
 
@@ -26,6 +27,7 @@ initEditor();
 initNoteList();
 initControls();
 initKeys();
+initFiles();
 
 async function loadOrDemo() {
   try {
