@@ -108,7 +108,7 @@ function followName(note, entry) {
 const STEPS = {
   skip: () => {},
   keep: () => {},
-  none: (note, entry) => followName(note, entry),
+  none: followName,
   drop: (note, entry, run) => {
     state.notes.splice(state.notes.indexOf(note), 1);
     run.changed = true;
@@ -140,7 +140,7 @@ async function follow(run) {
   for (const note of [...state.notes]) {
     if (!run.here()) return;
     if (!listed(note)) continue;
-    const entry = lookup.get(keyOf(note.file ?? ''));
+    const entry = note.file ? lookup.get(keyOf(note.file)) : undefined;
     const step = decide(note, entry, { open: note.id === state.active, stale: isStale(note, seen.get(note)) });
     await STEPS[step](note, entry, run);
   }
