@@ -1,6 +1,6 @@
 // The editor's own undo history: whole texts with the selection before and after each step.
 // Typing merges into one step while each change follows the last within MERGE_MS.
-export const MERGE_MS = 1000;
+const MERGE_MS = 1000;
 export const MAX_STEPS = 400;
 
 export function createHistory(now = Date.now) {

@@ -9,7 +9,7 @@ const TAB = '  ';
 const BOX = '[ ] ';
 
 // What the marker at the start of `line` holds; `len` includes the white space after it.
-export function markerOf(line) {
+function markerOf(line) {
   const [all, indent, bullet, num, delim, box] = LIST_RE.exec(line);
   return { len: all.length, indent, bullet, num, delim, box, item: Boolean(bullet || num || box) };
 }

@@ -1,6 +1,6 @@
 // Reading the editor element back into text and offsets. Works on anything node-like
 // (nodeType, nodeName, childNodes, data, parentNode), so it runs without a browser.
-export const BLOCK = new Set(['DIV', 'P', 'LI', 'H1', 'H2', 'H3', 'H4', 'H5', 'H6', 'PRE', 'BLOCKQUOTE']);
+const BLOCK = new Set(['DIV', 'P', 'LI', 'H1', 'H2', 'H3', 'H4', 'H5', 'H6', 'PRE', 'BLOCKQUOTE']);
 const TEXT = 3;
 const ELEMENT = 1;
 const isBlock = (n) => n.nodeType === ELEMENT && BLOCK.has(n.nodeName);
@@ -87,7 +87,7 @@ export function serialize(root, points = []) {
 }
 
 // One line element read inline, as `serialize` reads each block child of the editor.
-export function readLine(el, points = []) {
+function readLine(el, points = []) {
   const r = new Reader(points);
   r.inline(el);
   return { text: r.text.replace(NBSP, ' '), pts: r.pts };
