@@ -176,9 +176,12 @@ export async function chooseFolder() {
   });
   const path = Array.isArray(chosen) ? chosen[0] : chosen;
   if (!path) return;
+  // Without a folder (loading failed at start) nothing was ever written: the chosen folder
+  // takes the page's notes first, so no typed word is lost.
+  if (!canWrite()) context.notesDir = path;
   // The new folder's notes would replace a note whose write failed: stay, with that write's
-  // notice on screen. Without a folder at all nothing could be written, so the choice goes on.
-  if (!(await flushAll()) && canWrite()) return;
+  // notice on screen.
+  if (!(await flushAll())) return;
   context.notesDir = path;
   await loadDir(null);
   emit('folderChanged');

@@ -339,11 +339,15 @@ test('a flush that leaves a note unwritten keeps the folder and the notes', asyn
   assert.deepEqual(notices, ['Speichern fehlgeschlagen: Read-only file system (os error 30)']);
 });
 
-test('without a folder to write to, the choice goes on', async () => {
+test("without a folder to write to, the chosen folder takes the page's notes first", async () => {
   page([{ id: 'demo', text: 'Demo', updated: 1, dirty: true }]);
   context.notesDir = '';
   answers['dialog.open'] = () => NEW_DIR;
-  answers.list_notes = () => [{ name: 'Dort', text: 'Dort', modified: 700 }];
+  answers.list_notes = () => [{ name: 'Demo', text: 'Demo', modified: 700 }];
   await chooseFolder();
-  assert.deepEqual([context.notesDir, state.notes.map((n) => n.file)], [NEW_DIR, ['Dort']]);
+  assert.deepEqual(
+    sent().filter((r) => r.cmd === 'write_note' || r.cmd === 'list_notes').map((r) => [r.cmd, r.args.dir, r.args.text]),
+    [['write_note', NEW_DIR, 'Demo'], ['list_notes', NEW_DIR, undefined]],
+  );
+  assert.deepEqual([context.notesDir, state.notes.map((n) => n.file)], [NEW_DIR, ['Demo']]);
 });
