@@ -34,7 +34,7 @@ test-unit:
 test-e2e:
 	@if [ -n "$(E2E_TESTS)" ]; then node --test --test-concurrency=1 $(E2E_TESTS); fi
 
-bench: deps
+bench: build
 	@for b in bench/*.mjs; do echo "== $$b"; node $$b || exit 1; done
 
 clean:
