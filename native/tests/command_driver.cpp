@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "commands/dispatch.hpp"
+#include "commands/request_json.hpp"
 #include "platform/system_platform.hpp"
 
 namespace {
@@ -24,14 +25,15 @@ int main() {
 
   std::string line;
   while (std::getline(std::cin, line)) {
-    const auto request = nlohmann::json::parse(line, nullptr, false);
-    if (!request.is_object() || !request.contains("cmd") || !request["cmd"].is_string()) {
+    auto request = quillsum::parse_request(line);
+    if (!request || !request->contains("cmd") || !(*request)["cmd"].is_string()) {
       std::cout << R"({"err":"bad request"})" << std::endl;
       continue;
     }
+    nlohmann::json args = nlohmann::json::object();
+    if (request->contains("args")) args = std::move((*request)["args"]);
     std::optional<quillsum::Answer> answer;
-    quillsum::dispatch_command({request["cmd"].get<std::string>(),
-                                request.value("args", nlohmann::json::object()), platform,
+    quillsum::dispatch_command({(*request)["cmd"].get<std::string>(), std::move(args), platform,
                                 [&answer](quillsum::Answer given) { answer = std::move(given); }});
     std::cout << answer_line(answer) << std::endl;
     if (exit_code) return *exit_code;

@@ -187,5 +187,18 @@ TEST_F(CommandDriverTest, WriteNoteFlushesTheFileBeforeTheRenameAndTheFolderAfte
             (std::vector<std::string>{"open file", "fsync", "rename", "open folder", "fsync"}));
 }
 
+TEST_F(CommandDriverTest, ADeeplyNestedRequestIsRefusedAndHalfSurrogatesAreReplaced) {
+  const fs::path dir = root / "notes";
+  const std::string nested = std::string(100000, '[') + std::string(100000, ']');
+  const auto result = run(R"({"cmd":"list_notes","args":)" + nested + "}\n" +
+                          R"({"cmd":"write_note","args":{"dir":")" + dir.string() +
+                          R"(","name":"S","text":"a\ud83db\udc00"}})" + "\n");
+  ASSERT_EQ(result.lines.size(), 2u);
+  EXPECT_EQ(result.lines[0], R"({"err":"bad request"})");
+  EXPECT_TRUE(result.lines[1].starts_with(R"({"ok":{"name":"S")")) << result.lines[1];
+  EXPECT_EQ(read_bytes(dir / "S.calc"), "a\uFFFDb\uFFFD");
+  EXPECT_EQ(result.exit_code, 0);
+}
+
 }  // namespace
 }  // namespace quillsum

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <filesystem>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -15,9 +16,15 @@ namespace quillsum {
 
 namespace {
 
+enum class ArgKind {
+  text,
+  optional_text,  // a missing key or null gives no value
+  absolute_path,  // never resolved against the folder the program started in
+};
+
 struct ArgSpec {
   const char* key;
-  bool optional = false;  // a missing key or null gives no value
+  ArgKind kind = ArgKind::text;
 };
 
 using Values = std::vector<std::optional<std::string>>;
@@ -43,32 +50,32 @@ Answer answer_of(const Result<void>& result) {
 
 const std::array<CommandEntry, 12> kCommands = {{
     {"list_notes",
-     {{"dir"}},
+     {{"dir", ArgKind::absolute_path}},
      [](Platform&, const Values& v) { return answer_of(list_notes(*v[0])); }},
     {"list_meta",
-     {{"dir"}},
+     {{"dir", ArgKind::absolute_path}},
      [](Platform&, const Values& v) { return answer_of(list_meta(*v[0])); }},
     {"read_note",
-     {{"dir"}, {"name"}},
+     {{"dir", ArgKind::absolute_path}, {"name"}},
      [](Platform&, const Values& v) { return answer_of(read_note(*v[0], *v[1])); }},
     {"write_note",
-     {{"dir"}, {"name"}, {"oldName", true}, {"text"}},
+     {{"dir", ArgKind::absolute_path}, {"name"}, {"oldName", ArgKind::optional_text}, {"text"}},
      [](Platform&, const Values& v) {
        return answer_of(write_note_file(*v[0], *v[1], v[2], *v[3]));
      }},
     {"delete_note",
-     {{"dir"}, {"name"}},
+     {{"dir", ArgKind::absolute_path}, {"name"}},
      [](Platform& platform, const Values& v) {
        return answer_of(delete_note(*v[0], *v[1], platform.now_ms()));
      }},
     {"read_text",
-     {{"path"}},
+     {{"path", ArgKind::absolute_path}},
      [](Platform&, const Values& v) { return answer_of(read_text(*v[0])); }},
     {"write_text",
-     {{"path"}, {"text"}},
+     {{"path", ArgKind::absolute_path}, {"text"}},
      [](Platform&, const Values& v) { return answer_of(write_text(*v[0], *v[1])); }},
     {"open_folder",
-     {{"dir"}},
+     {{"dir", ArgKind::absolute_path}},
      [](Platform& platform, const Values& v) { return answer_of(open_folder(platform, *v[0])); }},
     {"open_url",
      {{"url"}},
@@ -94,7 +101,7 @@ Result<std::optional<std::string>> decode_arg(const nlohmann::json& args, std::s
                  std::string(command) + "`: " + reason};
   };
   const auto found = args.find(spec.key);
-  if (spec.optional && (found == args.end() || found->is_null())) {
+  if (spec.kind == ArgKind::optional_text && (found == args.end() || found->is_null())) {
     return std::optional<std::string>();
   }
   if (found == args.end()) {
@@ -103,7 +110,11 @@ Result<std::optional<std::string>> decode_arg(const nlohmann::json& args, std::s
   if (!found->is_string()) {
     return invalid(std::string("invalid type: ") + found->type_name() + ", expected a string");
   }
-  return std::optional<std::string>(found->get<std::string>());
+  std::string value = found->get<std::string>();
+  if (spec.kind == ArgKind::absolute_path && !std::filesystem::path(value).is_absolute()) {
+    return invalid("expected an absolute path");
+  }
+  return std::optional<std::string>(std::move(value));
 }
 
 Answer run_command(const CommandEntry& command, const nlohmann::json& args, Platform& platform) {

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "commands/json_answers.hpp"
+#include "commands/request_json.hpp"
 #include "shell/shell_script.hpp"
 #include "shell/shell_state.hpp"
 
@@ -39,17 +40,20 @@ void handle_message(ShellState& state, JSCValue* value, const std::shared_ptr<Br
   }
 
   const GCharPtr text(jsc_value_is_string(value) ? jsc_value_to_string(value) : nullptr);
-  const json request = text ? json::parse(text.get(), nullptr, false) : json();
-  if (!request.is_object()) return reply->fail("malformed request");
-  const json args = request.value("args", json::object());
-  if (!args.is_object()) return reply->fail("malformed request");
-
-  if (const auto command = request.find("command");
-      command != request.end() && command->is_string()) {
-    return run_command(state, command->get<std::string>(), args, reply);
+  auto request = text ? parse_request(text.get()) : std::nullopt;
+  if (!request) return reply->fail("malformed request");
+  json args = json::object();
+  if (const auto given = request->find("args"); given != request->end()) {
+    if (!given->is_object()) return reply->fail("malformed request");
+    args = std::move(*given);
   }
-  if (const auto operation = request.find("operation");
-      operation != request.end() && operation->is_string()) {
+
+  if (const auto command = request->find("command");
+      command != request->end() && command->is_string()) {
+    return run_command(state, command->get<std::string>(), std::move(args), reply);
+  }
+  if (const auto operation = request->find("operation");
+      operation != request->end() && operation->is_string()) {
     return run_operation(state, operation->get<std::string>(), args, page, reply);
   }
   reply->fail("malformed request");
@@ -89,8 +93,7 @@ void connect_bridge(ShellState& state, WebKitUserContentManager* manager) {
                    G_CALLBACK(on_message), &state);
   webkit_user_content_manager_register_script_message_handler_with_reply(manager, handler.c_str(),
                                                                          nullptr);
-  add_page_script(manager,
-                  "(" + std::string(shell_script) + ")(" + json_string(bridge_handler_name) + ");");
+  add_page_script(manager, injected_shell_script());
   if (const auto bases = rate_services_json(state.config.rate_services); !bases.empty()) {
     add_page_script(manager, "(" + std::string(rate_services_script) + ")(" + bases + ");");
   }

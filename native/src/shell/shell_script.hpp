@@ -1,7 +1,10 @@
 #pragma once
 // The shell's script object, injected at document start: window.__QUILLSUM__ with the command
 // bridge (invoke), page events (event.listen) and the dialog service (dialog.*).
+#include <string>
 #include <string_view>
+
+#include "commands/json_answers.hpp"
 
 namespace quillsum {
 
@@ -9,10 +12,18 @@ namespace quillsum {
 inline constexpr std::string_view bridge_handler_name = "quillsum";
 
 // A function of the handler's name; the injected script calls it with the name as a JSON string.
+// Half a surrogate pair has no UTF-8 form, so every string the page sends carries U+FFFD instead.
 inline constexpr std::string_view shell_script = R"js((handlerName) => {
   const handler = window.webkit.messageHandlers[handlerName];
+  const toWellFormed = String.prototype.toWellFormed;
+  const wellFormed = toWellFormed
+    ? (text) => toWellFormed.call(text)
+    : (text) =>
+        text.replace(/[\uD800-\uDBFF][\uDC00-\uDFFF]|[\uD800-\uDFFF]/g, (units) =>
+          units.length === 2 ? units : '\uFFFD');
+  const sendable = (key, value) => (typeof value === 'string' ? wellFormed(value) : value);
   const post = (message) =>
-    handler.postMessage(JSON.stringify(message)).then((reply) => {
+    handler.postMessage(JSON.stringify(message, sendable)).then((reply) => {
       const [ok, value] = JSON.parse(reply);
       if (ok) return value;
       throw value;
@@ -52,6 +63,11 @@ inline constexpr std::string_view shell_script = R"js((handlerName) => {
     },
   });
 })js";
+
+// The script as injected: the function above, called with the handler's name.
+inline std::string injected_shell_script() {
+  return "(" + std::string(shell_script) + ")(" + json_string(bridge_handler_name) + ");";
+}
 
 // A function of the rate services' bases; injected after the script object, and only when the
 // automation build points the page at stand-in services.

@@ -92,6 +92,37 @@ TEST_F(DispatchTest, ArgumentFailuresNameTheFirstBadKeyInTableOrder) {
   EXPECT_TRUE(platform->started.empty());
 }
 
+struct RelativeCase {
+  const char* command;
+  json args;
+  const char* key;
+};
+
+TEST_F(DispatchTest, FoldersAndPathsMustBeAbsolute) {
+  const auto started_in = root / "started-in";
+  std::filesystem::create_directory(started_in);
+  std::filesystem::current_path(started_in);  // where a relative path would land
+  const RelativeCase cases[] = {
+      {"list_notes", {{"dir", "notes"}}, "dir"},
+      {"list_meta", {{"dir", "."}}, "dir"},
+      {"read_note", {{"dir", "./notes"}, {"name", "a"}}, "dir"},
+      {"write_note", {{"dir", "notes"}, {"name", "a"}, {"text", "t"}}, "dir"},
+      {"delete_note", {{"dir", ""}, {"name", "a"}}, "dir"},
+      {"open_folder", {{"dir", "~/Notizen"}}, "dir"},
+      {"read_text", {{"path", "in.txt"}}, "path"},
+      {"write_text", {{"path", "../out.txt"}, {"text", "t"}}, "path"},
+  };
+  for (const RelativeCase& c : cases) {
+    const Answer got = answer(c.command, c.args);
+    EXPECT_FALSE(got.ok);
+    EXPECT_EQ(json::parse(got.json), std::string("invalid args `") + c.key + "` for command `" +
+                                         c.command + "`: expected an absolute path");
+  }
+  EXPECT_EQ(testing::entries_of(root), (std::vector<std::string>{"started-in"}));
+  EXPECT_TRUE(testing::entries_of(started_in).empty());
+  EXPECT_TRUE(platform->started.empty());
+}
+
 TEST_F(DispatchTest, OldNameMayBeMissingOrNull) {
   const Answer first = answer("write_note", {{"dir", notes}, {"name", "A"}, {"text", "1"}});
   EXPECT_TRUE(first.ok);

@@ -1,0 +1,80 @@
+#include "shell/shell_script.hpp"
+
+#include <gtest/gtest.h>
+#include <jsc/jsc.h>
+#include <nlohmann/json.hpp>
+
+#include "shell/gobject_ptr.hpp"
+
+namespace quillsum {
+namespace {
+
+using nlohmann::json;
+
+// The injected script in a bare JavaScript context whose message handler keeps what is posted.
+class ShellScriptTest : public ::testing::TestWithParam<bool> {
+ protected:
+  void SetUp() override {
+    run(R"js(
+      var window = globalThis;
+      var posted = [];
+      window.webkit = { messageHandlers: { quillsum: { postMessage: (text) => {
+        posted.push(text);
+        return new Promise(() => {});
+      } } } };
+    )js");
+    // Without the string method, the script's own replacement does the work.
+    if (!GetParam()) run("delete String.prototype.toWellFormed;");
+    run(injected_shell_script());
+  }
+
+  std::string run(const std::string& code) {
+    const auto value = adopt(jsc_context_evaluate(context_.get(), code.c_str(), -1));
+    if (JSCException* exception = jsc_context_get_exception(context_.get())) {
+      ADD_FAILURE() << jsc_exception_get_message(exception) << " in " << code;
+      jsc_context_clear_exception(context_.get());
+      return "";
+    }
+    const GCharPtr text(jsc_value_to_string(value.get()));
+    return text ? text.get() : "";
+  }
+
+  // What the page's call posts, read as the host reads it.
+  json posted_by(const std::string& call) { return json::parse(run(call + "; posted.pop()")); }
+
+  GObjectPtr<JSCContext> context_ = adopt(jsc_context_new());
+};
+
+TEST_P(ShellScriptTest, LoneSurrogatesTravelAsReplacementCharacters) {
+  const std::pair<const char*, const char*> cases[] = {
+      {R"('a\uD83Db')", "a\uFFFDb"},
+      {R"('\uDC00')", "\uFFFD"},
+      {R"('x\uD83D')", "x\uFFFD"},
+      {R"('\uD83D\uDE00')", "\U0001F600"},
+      {R"('\uD83D\uD83D\uDE00')", "\uFFFD\U0001F600"},
+      {R"('\uDE00\uD83D')", "\uFFFD\uFFFD"},
+      {R"('plain')", "plain"},
+  };
+  for (const auto& [literal, text] : cases) {
+    const std::string value = literal;
+    const json command = posted_by("window.__QUILLSUM__.invoke('write_note', { text: " + value +
+                                   ", list: [{ inner: " + value + " }] })");
+    EXPECT_EQ(command, json({{"command", "write_note"},
+                             {"args", {{"text", text}, {"list", {{{"inner", text}}}}}}}))
+        << literal;
+    const json dialog =
+        posted_by("window.__QUILLSUM__.dialog.save({ defaultPath: " + value + " })");
+    EXPECT_EQ(dialog, json({{"operation", "dialog.save"}, {"args", {{"defaultPath", text}}}}))
+        << literal;
+  }
+}
+
+TEST_P(ShellScriptTest, PostsEachCallToTheBridgeHandler) {
+  EXPECT_EQ(posted_by("window.__QUILLSUM__.invoke('quit')"),
+            json({{"command", "quit"}, {"args", json::object()}}));
+}
+
+INSTANTIATE_TEST_SUITE_P(WithAndWithoutToWellFormed, ShellScriptTest, ::testing::Bool());
+
+}  // namespace
+}  // namespace quillsum
