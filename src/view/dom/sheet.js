@@ -150,7 +150,7 @@ function adopt() {
   }
   if (shaken.res) {
     cells = rows.map(newCell);
-    resEl.replaceChildren(...cells.map((cell) => cell.el));
+    resEl.replaceChildren(fragmentOf(cells));
   }
   shaken.ed = false;
   shaken.res = false;
