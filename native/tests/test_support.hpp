@@ -3,7 +3,9 @@
 // whose folders, clock and started programs the test controls.
 #include <algorithm>
 #include <chrono>
+#include <csignal>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -11,6 +13,10 @@
 #include <string>
 #include <thread>
 #include <vector>
+
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
 
 #include <gtest/gtest.h>
 
@@ -35,6 +41,48 @@ inline std::vector<std::string> entries_of(const fs::path& folder) {
   std::sort(names.begin(), names.end());
   return names;
 }
+
+// The entries of a folder that are temporaries of a write: hidden, ending in ".tmp".
+inline std::vector<std::string> temporaries_in(const fs::path& folder) {
+  std::vector<std::string> found;
+  for (const std::string& name : entries_of(folder)) {
+    if (name.starts_with('.') && name.ends_with(".tmp")) found.push_back(name);
+  }
+  return found;
+}
+
+inline unsigned mode_of(const fs::path& path) {
+  struct stat info;
+  return ::lstat(path.c_str(), &info) == 0 ? info.st_mode & 07777 : 0;
+}
+
+// Sets a file's modified time that many seconds into the past.
+inline void make_older(const fs::path& path, int seconds) {
+  const timespec past{std::time(nullptr) - seconds, 0};
+  const timespec times[2] = {past, past};
+  ::utimensat(AT_FDCWD, path.c_str(), times, AT_SYMLINK_NOFOLLOW);
+}
+
+// While it lives, no file grows past `bytes`: a write beyond fails with "File too large"
+// instead of raising SIGXFSZ.
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(rlim_t bytes) : signal_(std::signal(SIGXFSZ, SIG_IGN)) {
+    ::getrlimit(RLIMIT_FSIZE, &saved_);
+    const rlimit limited{bytes, saved_.rlim_max};
+    ::setrlimit(RLIMIT_FSIZE, &limited);
+  }
+  FileSizeLimit(const FileSizeLimit&) = delete;
+  FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+  ~FileSizeLimit() {
+    ::setrlimit(RLIMIT_FSIZE, &saved_);
+    std::signal(SIGXFSZ, signal_);
+  }
+
+ private:
+  rlimit saved_{};
+  void (*signal_)(int);
+};
 
 // Started programs run on their own; their traces show up a moment later.
 inline bool wait_for_file(const fs::path& path, int seconds = 5) {

@@ -1,5 +1,6 @@
 #pragma once
 // Whole-file reads and writes on POSIX descriptors, with errno-based error texts.
+#include <cstddef>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -8,21 +9,25 @@
 
 namespace quillsum {
 
-enum class Flush { none, to_disk };
+// The most a read takes in; a larger file is refused whole.
+inline constexpr std::size_t kMaxReadBytes = std::size_t{256} * 1024 * 1024;
 
+// Reads a regular file of at most kMaxReadBytes. A FIFO or device is refused at once, without
+// waiting for the other end; a folder fails as "Is a directory".
 Result<std::string> read_file_bytes(const std::filesystem::path& path);
 // Fails with "stream did not contain valid UTF-8" when the content is no UTF-8 text.
 Result<std::string> read_utf8_file(const std::filesystem::path& path);
-// Creates or truncates the file and writes all bytes; with Flush::to_disk, fsyncs before closing.
-Result<void> write_whole_file(const std::filesystem::path& path, std::string_view bytes,
-                              Flush flush = Flush::none);
-// Replaces the target's content in one step through ".{name}.tmp" beside it, flushed to disk.
+// Creates or truncates the file and writes all bytes. A FIFO without a reader fails at once.
+Result<void> write_whole_file(const std::filesystem::path& path, std::string_view bytes);
+// Replaces the target's content in one step through a temporary file of this write alone
+// beside it, flushed to disk; the replaced file's permissions carry over. On every failure the
+// temporary file goes, and after a success so do the target's temporaries older than a minute.
 Result<void> write_atomic(const std::filesystem::path& target, std::string_view bytes);
+// Removes what interrupted writes of the target left: its temporaries older than a minute.
+void remove_stale_temporaries(const std::filesystem::path& target);
 // Creates the folder and its parents; an existing folder is success.
 Result<void> create_folder(const std::filesystem::path& folder);
 // Removes a file, never a folder; best effort.
 void remove_file(const std::filesystem::path& path);
-// Flushes a folder's entries (a rename inside it) to disk; best effort.
-void sync_folder(const std::filesystem::path& folder);
 
 }  // namespace quillsum

@@ -133,7 +133,9 @@ Result<NoteFileMeta> write_note_file(const fs::path& folder, const std::string& 
   const fs::path target = case_only ? find_note_file(folder, name).value_or(own) : own;
   if (auto written = write_atomic(target, text); !written) return Error{written.error()};
   if (old_name && !case_only) {
-    if (auto old_file = find_note_file(folder, *old_name)) remove_file(*old_file);
+    const auto old_file = find_note_file(folder, *old_name);
+    if (old_file) remove_file(*old_file);
+    remove_stale_temporaries(old_file.value_or(note_path(folder, *old_name)));
   }
   return NoteFileMeta{name, modified_ms(target)};
 }

@@ -68,6 +68,16 @@ std::string decode_utf8_lossy(std::string_view bytes) {
   return text;
 }
 
+std::string_view utf8_prefix(std::string_view text, std::size_t max_bytes) {
+  std::size_t end = 0;
+  while (end < text.size()) {
+    const std::size_t next = end + next_sequence(text, end).length;
+    if (next > max_bytes) break;
+    end = next;
+  }
+  return text.substr(0, end);
+}
+
 std::u32string to_code_points(std::string_view text) {
   const std::string valid = decode_utf8_lossy(text);
   std::u32string code_points;

@@ -9,6 +9,8 @@ namespace quillsum {
 
 inline constexpr const char* kNotUtf8 = "stream did not contain valid UTF-8";
 inline constexpr const char* kShortWrite = "failed to write whole buffer";
+inline constexpr const char* kNotRegularFile = "not a regular file";
+inline constexpr const char* kFileTooLarge = "file larger than 256 MiB";
 inline constexpr const char* kProgramNotFound = "program not found";
 inline constexpr const char* kUnknownPath = "unknown path";
 

@@ -216,16 +216,53 @@ TEST_F(NoteFilesTest, RenameWritesTheNewFileAndIgnoresAVanishedOldOne) {
   EXPECT_TRUE(std::filesystem::is_directory(notes / "Ordner.calc"));
 }
 
-TEST_F(NoteFilesTest, FailedTemporaryWriteLeavesTheNoteUntouched) {
+TEST_F(NoteFilesTest, AFailedSaveLeavesTheNoteAsItWas) {
   write_bytes(notes / "a.calc", "old");
-  std::filesystem::create_directory(notes / ".a.calc.tmp");
-  const auto written = write_note_file(notes, "b", "a", "new");
-  ASSERT_TRUE(written);  // a different name has its own temporary file
-  std::filesystem::create_directory(notes / ".b.calc.tmp");
-  const auto failed = write_note_file(notes, "b", "b", "newer");
-  ASSERT_FALSE(failed);
-  EXPECT_EQ(failed.error(), "Is a directory (os error 21)");
+  ASSERT_TRUE(write_note_file(notes, "b", "a", "new"));
+  {
+    const testing::FileSizeLimit limit(16 * 1024);
+    const auto failed = write_note_file(notes, "b", "b", std::string(64 * 1024, 'x'));
+    ASSERT_FALSE(failed);
+    EXPECT_EQ(failed.error(), "File too large (os error 27)");
+  }
   EXPECT_EQ(read_bytes(notes / "b.calc"), "new");
+  EXPECT_EQ(entries_of(notes), (std::vector<std::string>{"b.calc"}));
+}
+
+TEST_F(NoteFilesTest, ARenameRemovesTheOldNamesStaleTemporaries) {
+  write_bytes(notes / "Alt.CALC", "text");
+  const std::pair<const char*, bool> leftovers[] = {
+      {".Alt.CALC.0123456789abcdef.tmp", true},
+      {".Alt.calc.0123456789abcdef.tmp", false},  // of a file that is not the note's
+      {".Alt.CALC.tmp", true},
+  };
+  for (const auto& [name, removed] : leftovers) {
+    write_bytes(notes / name, "old text");
+    testing::make_older(notes / name, 120);
+  }
+  write_bytes(notes / ".Alt.CALC.fedcba9876543210.tmp", "another writer's");
+
+  ASSERT_TRUE(write_note_file(notes, "Neu", "Alt", "text 2"));
+  for (const auto& [name, removed] : leftovers) {
+    EXPECT_EQ(!std::filesystem::exists(notes / name), removed) << name;
+  }
+  EXPECT_TRUE(std::filesystem::exists(notes / ".Alt.CALC.fedcba9876543210.tmp"));
+  EXPECT_EQ(read_bytes(notes / "Neu.calc"), "text 2");
+  EXPECT_FALSE(std::filesystem::exists(notes / "Alt.CALC"));
+}
+
+TEST_F(NoteFilesTest, ANoteThatIsAFifoIsRefusedAtOnceAndNotListed) {
+  ASSERT_EQ(::mkfifo((notes / "P.calc").c_str(), 0600), 0);
+  write_bytes(notes / "Q.calc", "q");
+  EXPECT_EQ(read_note(notes, "P").error(), "not a regular file");
+  const auto listed = list_notes(notes);
+  ASSERT_TRUE(listed);
+  ASSERT_EQ(listed.value().size(), 1u);
+  EXPECT_EQ(listed.value()[0].name, "Q");
+  EXPECT_EQ(names_of(list_meta(notes).value()), (std::vector<std::string>{"Q"}));
+  const auto written = write_note_file(notes, "P", std::nullopt, "p");
+  ASSERT_TRUE(written) << written.error();
+  EXPECT_EQ(written.value().name, "P (2)");
 }
 
 TEST_F(NoteFilesTest, WriteFailsWhenTheFolderCannotBeCreated) {

@@ -85,9 +85,30 @@ TEST_F(SettingsStoreTest, FolderFailuresAreAnswered) {
 
 TEST_F(SettingsStoreTest, FailedSaveKeepsThePreviousSettings) {
   ASSERT_TRUE(save_settings(*platform, "old"));
-  std::filesystem::create_directory(app_folder() / ".settings.json.tmp");
-  EXPECT_EQ(save_settings(*platform, "new").error(), "Is a directory (os error 21)");
+  {
+    const testing::FileSizeLimit limit(16 * 1024);
+    EXPECT_EQ(save_settings(*platform, std::string(64 * 1024, 'x')).error(),
+              "File too large (os error 27)");
+  }
   EXPECT_EQ(read_bytes(app_folder() / "settings.json"), "old");
+  EXPECT_EQ(testing::entries_of(app_folder()), (std::vector<std::string>{"settings.json"}));
+}
+
+TEST_F(SettingsStoreTest, SettingsThatAreAFifoCountAsNoSettings) {
+  std::filesystem::create_directories(app_folder());
+  ASSERT_EQ(::mkfifo((app_folder() / "settings.json").c_str(), 0600), 0);
+  const auto config = load_config(*platform);
+  ASSERT_TRUE(config) << config.error();
+  EXPECT_EQ(config.value().settings, std::nullopt);
+  ASSERT_TRUE(save_settings(*platform, "{}"));
+  EXPECT_EQ(load_config(*platform).value().settings, "{}");
+}
+
+TEST_F(SettingsStoreTest, PrivateSettingsStayPrivate) {
+  ASSERT_TRUE(save_settings(*platform, "old"));
+  std::filesystem::permissions(app_folder() / "settings.json", std::filesystem::perms(0600));
+  ASSERT_TRUE(save_settings(*platform, "new"));
+  EXPECT_EQ(testing::mode_of(app_folder() / "settings.json"), 0600u);
 }
 
 }  // namespace

@@ -26,6 +26,15 @@ TEST_F(SystemCommandsTest, ReadTextReplacesInvalidBytesAndKeepsTheRest) {
   EXPECT_EQ(read_text(root).error(), "Is a directory (os error 21)");
 }
 
+TEST_F(SystemCommandsTest, ReadTextRefusesEndlessAndSpecialFilesAtOnce) {
+  ASSERT_EQ(::mkfifo((root / "fifo").c_str(), 0600), 0);
+  write_bytes(root / "huge.txt", "");
+  std::filesystem::resize_file(root / "huge.txt", std::uintmax_t{1} << 30);
+  EXPECT_EQ(read_text("/dev/zero").error(), "not a regular file");
+  EXPECT_EQ(read_text(root / "fifo").error(), "not a regular file");
+  EXPECT_EQ(read_text(root / "huge.txt").error(), "file larger than 256 MiB");
+}
+
 TEST_F(SystemCommandsTest, WriteTextReplacesTheWholeFileInPlace) {
   const auto path = root / "export.txt";
   write_bytes(path, "a much longer earlier content");

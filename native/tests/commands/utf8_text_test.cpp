@@ -33,6 +33,15 @@ TEST(Utf8Text, ReplacesEachMaximalInvalidSubpartOnce) {
   }
 }
 
+TEST(Utf8Text, APrefixEndsOnACharacterBoundary) {
+  const std::string text = "a\xC3\xA4\xE2\x82\xAC\xF0\x9F\x98\x80";  // a, ä, €, 😀: 1+2+3+4
+  const std::pair<std::size_t, std::size_t> cases[] = {{0, 0}, {1, 1}, {2, 1},   {3, 3},  {5, 3},
+                                                       {6, 6}, {9, 6}, {10, 10}, {99, 10}};
+  for (const auto& [budget, kept] : cases) {
+    EXPECT_EQ(utf8_prefix(text, budget), text.substr(0, kept)) << budget;
+  }
+}
+
 TEST(Utf8Text, CodePointsRoundTrip) {
   const std::string text = "a\xC3\xA4\xE3\x80\x80\xF0\x9F\x98\x80";
   const std::u32string code_points = to_code_points(text);
