@@ -4,7 +4,7 @@
 import { spawn } from 'node:child_process';
 import { mkdirSync, readdirSync, readFileSync, utimesSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
-import { launch, sleep } from '../tests/e2e/harness.js';
+import { launch, sleep, waitFor } from '../tests/e2e/harness.js';
 
 const STARTS = Number(process.argv[2] ?? 5);
 const MINIBROWSER = '/usr/lib/x86_64-linux-gnu/webkit2gtk-4.1/MiniBrowser';
@@ -32,7 +32,7 @@ function prepare(folders) {
 const median = (xs) => [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)];
 const quantile = (xs, q) => [...xs].sort((a, b) => a - b)[Math.min(xs.length - 1, Math.floor(xs.length * q))];
 
-// Processes whose environment names this HOME, and everything they started.
+// Processes for which `predicate` holds, and everything they started.
 function treeOf(predicate) {
   const pids = readdirSync('/proc').filter((name) => /^\d+$/.test(name));
   const parent = new Map();
@@ -60,30 +60,35 @@ function treeOf(predicate) {
 }
 
 const commOf = (pid) => readFileSync(`/proc/${pid}/comm`, 'utf8').trim();
-const pssKiB = (pids) =>
+// The sum of the named smaps_rollup fields (kB) over the processes.
+const rollupKiB = (pids, fields) =>
   pids.reduce((sum, pid) => {
     try {
-      const match = /^Pss:\s+(\d+) kB/m.exec(readFileSync(`/proc/${pid}/smaps_rollup`, 'utf8'));
-      return sum + (match ? Number(match[1]) : 0);
+      const rollup = readFileSync(`/proc/${pid}/smaps_rollup`, 'utf8');
+      for (const field of fields) sum += Number(new RegExp(`^${field}:\\s+(\\d+) kB`, 'm').exec(rollup)?.[1] ?? 0);
+      return sum;
     } catch {
       return sum;
     }
   }, 0);
-const programTree = () =>
-  treeOf((pid) => {
-    try {
-      return commOf(pid).startsWith('quillsum-autom');
-    } catch {
-      return false;
-    }
-  });
+// PSS, and the private pages alone, which programs running beside ours do not change.
+const memoryOf = (pids) => ({ pss: rollupKiB(pids, ['Pss']), own: rollupKiB(pids, ['Private_Clean', 'Private_Dirty']) });
+// Other programs may run on this machine at the same time: ours is the one with our HOME.
+const isProgram = (home) => (pid) => {
+  try {
+    return commOf(pid).startsWith('quillsum-autom') && readFileSync(`/proc/${pid}/environ`, 'utf8').split('\0').includes(`HOME=${home}`);
+  } catch {
+    return false;
+  }
+};
 
-// Process start in ms since 1970, from the kernel's boot time and the start tick.
+// Process start in ms since 1970: the start tick counts from boot, and the boot time comes from
+// the uptime read beside the clock (the whole seconds of /proc/stat's btime are up to 1 s off).
 function startedAt(pid) {
-  const btime = Number(/^btime (\d+)/m.exec(readFileSync('/proc/stat', 'utf8'))[1]);
+  const bootedAt = Date.now() - Number(readFileSync('/proc/uptime', 'utf8').split(' ')[0]) * 1000;
   const stat = readFileSync(`/proc/${pid}/stat`, 'utf8');
   const ticks = Number(stat.slice(stat.lastIndexOf(')') + 2).split(' ')[19]);
-  return btime * 1000 + (ticks * 1000) / 100;
+  return bootedAt + (ticks * 1000) / 100;
 }
 
 async function withApp(body) {
@@ -96,44 +101,77 @@ async function withApp(body) {
   }
 }
 
+// Wheel scrolling over the sheet, as a mouse gives it: the page notes every frame while the
+// sheet moves, and the gaps between those frames are the figure.
+async function scrolling(app) {
+  await app.script(`
+    const doc = document.getElementById('doc');
+    const watch = { frames: [], tops: [], stop: false };
+    window.__scroll = watch;
+    const frame = () => {
+      watch.frames.push(performance.now());
+      watch.tops.push(doc.scrollTop);
+      if (!watch.stop) requestAnimationFrame(frame);
+    };
+    requestAnimationFrame(frame);
+  `);
+  await app.xdotool('mousemove', '800', '500', 'click', '--repeat', '40', '--delay', '25', '5');
+  await sleep(1000);
+  const { frames, tops } = await app.script('window.__scroll.stop = true; return window.__scroll');
+  const first = tops.findIndex((top) => top !== tops[0]);
+  const last = tops.findLastIndex((top, i) => i > 0 && top !== tops[i - 1]);
+  if (first < 0) throw new Error('the sheet did not scroll');
+  return { gaps: frames.slice(first, last + 1).map((at, i) => at - frames[first + i - 1]), distance: tops[last] - tops[0] };
+}
+
 const startTimes = [];
-let renders = [];
+let renders = null;
+let scrolls = null;
 let memory = null;
 for (let run = 0; run < STARTS; run++) {
   await withApp(async (app) => {
-    const [root] = programTree().filter((pid) => commOf(pid).startsWith('quillsum-autom'));
-    const painted = await app.script(
-      `const [mark] = performance.getEntriesByName('first-render');
-       return performance.timeOrigin + mark.startTime;`,
-    );
+    const programTree = () => treeOf(isProgram(app.folders.home));
+    const [root] = programTree().filter(isProgram(app.folders.home));
+    // The page may say it is ready before the frame that shows the results.
+    const painted = await waitFor(() =>
+      app.script(
+        `const [mark] = performance.getEntriesByName('first-render');
+         return mark && performance.timeOrigin + mark.startTime;`,
+      ), 'the first frame');
     startTimes.push(painted - startedAt(root));
     if (run > 0) return;
-    // Render of the 1,000-line note after a one-line change, to the next frame.
+    // A one-line change of the 1,000-line note: the input handler, which renders at once, and
+    // the time to the next frame, which also waits for the frame's turn.
     renders = await app.call(`
       const done = arguments[arguments.length - 1];
       const ed = document.getElementById('ed');
-      const times = [];
+      const times = { handler: [], frame: [] };
       const step = (i) => {
         if (i === 60) return done(times);
         const line = ed.children[500 + (i % 20)];
         line.firstChild ? (line.firstChild.textContent += '1') : line.append('1');
         const t0 = performance.now();
         ed.dispatchEvent(new InputEvent('input', { bubbles: true }));
-        requestAnimationFrame(() => { times.push(performance.now() - t0); setTimeout(() => step(i + 1), 30); });
+        times.handler.push(performance.now() - t0);
+        requestAnimationFrame(() => { times.frame.push(performance.now() - t0); setTimeout(() => step(i + 1), 30); });
       };
       step(0);
     `);
-    await sleep(1500);
-    const quillsum = pssKiB(programTree());
+    scrolls = await scrolling(app);
+    // Both trees at the same moment, so the libraries they share count half in each.
     const mini = spawn(MINIBROWSER, ['about:blank'], { env: app.env, stdio: 'ignore', detached: true });
     await sleep(4000);
-    const miniPss = pssKiB(treeOf((pid) => pid === String(mini.pid)));
+    memory = { quillsum: memoryOf(programTree()), mini: memoryOf(treeOf((pid) => pid === String(mini.pid))) };
     process.kill(-mini.pid, 'SIGKILL');
-    memory = { quillsum, mini: miniPss };
   });
 }
 
 const ms = (x) => `${x.toFixed(1)} ms`;
 console.log(`start to results painted (1,000 notes, 1,000-line note open): median ${ms(median(startTimes))} over ${STARTS} starts (goal ≤ 600 ms)`);
-console.log(`render after a one-line change, 1,000 lines: median ${ms(median(renders))}, p90 ${ms(quantile(renders, 0.9))} (goal ≤ 8 ms median)`);
-console.log(`memory (PSS, whole process tree): Quillsum ${(memory.quillsum / 1024).toFixed(1)} MiB, MiniBrowser on about:blank ${(memory.mini / 1024).toFixed(1)} MiB`);
+const figures = (xs) => `median ${ms(median(xs))}, p90 ${ms(quantile(xs, 0.9))}`;
+console.log(`input handler with render() after a one-line change, 1,000 lines: ${figures(renders.handler)} (goal for render() ≤ 8 ms median)`);
+console.log(`  to the next frame: ${figures(renders.frame)}`);
+console.log(`wheel scrolling the 1,000-line note by ${scrolls.distance} px: frame gaps ${figures(scrolls.gaps)}, longest ${ms(Math.max(...scrolls.gaps))}`);
+const mib = (kib) => `${(kib / 1024).toFixed(1)} MiB`;
+const memoryText = ({ pss, own }) => `${mib(pss)} (${mib(own)} private)`;
+console.log(`memory (PSS, whole process tree): Quillsum ${memoryText(memory.quillsum)}, MiniBrowser on about:blank ${memoryText(memory.mini)} (goal: no more than MiniBrowser)`);
