@@ -148,6 +148,10 @@ void end_shell_loop(int code) {
 }
 
 Result<std::unique_ptr<Shell>> make_shell(const ShellOptions& options, AppConfig config) {
+  // The web process paints the page's tiles with the processor, not through GL: for a page of
+  // text that keeps typing and scrolling as fast, and spares it a GL painting context (over
+  // 100 MiB and most of a second at start with a software GL). A value the user set stays.
+  g_setenv("WEBKIT_SKIA_ENABLE_CPU_RENDERING", "1", FALSE);
   if (!gtk_init_check(nullptr, nullptr)) {
     const char* display = g_getenv("DISPLAY");
     return Error{std::string("cannot open display") + (display ? std::string(" ") + display : "")};
