@@ -69,8 +69,9 @@ async function start() {
   takeDecimals();
   applyLang();
   showOpenNote();
-  // The benchmark times start-up to this mark: the open note's results on screen.
-  requestAnimationFrame(() => performance.mark('first-render'));
+  // The benchmark times start-up to this mark: the open note's results on screen. A frame's
+  // callbacks run before it is drawn, so the mark waits for the task after the frame.
+  requestAnimationFrame(() => setTimeout(() => performance.mark('first-render')));
   document.fonts.ready.then(layout);
   save();
   startPolling();
