@@ -240,6 +240,21 @@ void remove_stale_temporaries(const fs::path& target) {
   if (folder.valid()) remove_stale_temporaries(folder, target);
 }
 
+Result<bool> move_without_replacing(const fs::path& from, const fs::path& to) {
+  if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) {
+    return true;
+  }
+  if (errno == EEXIST) return false;
+  if (errno != EINVAL && errno != ENOSYS) return os_error(errno);
+  // The file system cannot refuse to replace in a rename; a hard link never replaces.
+  if (::link(from.c_str(), to.c_str()) != 0) {
+    if (errno == EEXIST) return false;
+    return os_error(errno);
+  }
+  ::unlink(from.c_str());
+  return true;
+}
+
 Result<void> create_folder(const fs::path& folder) {
   std::error_code code;
   fs::create_directories(folder, code);

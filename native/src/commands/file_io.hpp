@@ -25,6 +25,9 @@ Result<void> write_whole_file(const std::filesystem::path& path, std::string_vie
 Result<void> write_atomic(const std::filesystem::path& target, std::string_view bytes);
 // Removes what interrupted writes of the target left: its temporaries older than a minute.
 void remove_stale_temporaries(const std::filesystem::path& target);
+// Renames unless the destination exists: false then, and nothing moved.
+Result<bool> move_without_replacing(const std::filesystem::path& from,
+                                    const std::filesystem::path& to);
 // Creates the folder and its parents; an existing folder is success.
 Result<void> create_folder(const std::filesystem::path& folder);
 // Removes a file, never a folder; best effort.

@@ -1,8 +1,5 @@
 #include "commands/note_files.hpp"
 
-#include <cerrno>
-#include <cstdio>
-
 #include <sys/stat.h>
 
 #include "commands/file_io.hpp"
@@ -148,10 +145,12 @@ Result<void> delete_note(const fs::path& folder, const std::string& name, std::i
   const fs::path trash = folder / kTrashFolder;
   if (auto created = create_folder(trash); !created) return created;
   const std::int64_t seconds = now_ms < 0 ? 0 : now_ms / 1000;
-  const fs::path destination =
-      trash / (name + " [" + std::to_string(seconds) + "]." + std::string(kNoteExtension));
-  if (std::rename(path.c_str(), destination.c_str()) != 0) return os_error(errno);
-  return {};
+  // A note trashed before under the same name stays: the move never replaces.
+  for (std::uint64_t counter = 1;; ++counter) {
+    auto moved = move_without_replacing(path, trash / trash_file_name(name, seconds, counter));
+    if (!moved) return Error{moved.error()};
+    if (moved.value()) return {};
+  }
 }
 
 }  // namespace quillsum

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <climits>
 
 #include "commands/utf8_text.hpp"
 #include "platform/unicode_text.hpp"
@@ -69,6 +70,14 @@ std::optional<std::string> note_stem(const std::filesystem::path& path) {
   if (dot != std::string::npos) file_name.resize(dot);
   if (!is_valid_utf8(file_name)) return std::nullopt;
   return file_name;
+}
+
+std::string trash_file_name(std::string_view name, std::int64_t seconds, std::uint64_t counter) {
+  std::string end = " [" + std::to_string(seconds) + "]";
+  if (counter > 1) end += " (" + std::to_string(counter) + ")";
+  end += '.';
+  end += kNoteExtension;
+  return std::string(utf8_prefix(name, NAME_MAX - end.size())) + end;
 }
 
 std::string sanitize_note_name(std::string_view wanted) {

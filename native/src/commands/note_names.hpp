@@ -1,5 +1,6 @@
 #pragma once
 // Naming rules of note files: extension, stems, cleaning a wanted name, refusing unsafe names.
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -21,6 +22,11 @@ bool has_note_extension(const std::filesystem::path& path);
 
 // The file name without its last extension, when it is valid UTF-8.
 std::optional<std::string> note_stem(const std::filesystem::path& path);
+
+// The name of a trashed note: "{name} [{seconds}].calc", from the second clash on with
+// " ({counter})" before the extension; the name is shortened on a character boundary so that
+// the whole fits in one file name.
+std::string trash_file_name(std::string_view name, std::int64_t seconds, std::uint64_t counter);
 
 // Cleans a wanted name into a file name that is safe on every system.
 std::string sanitize_note_name(std::string_view wanted);

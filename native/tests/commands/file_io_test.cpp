@@ -1,5 +1,7 @@
 #include "commands/file_io.hpp"
 
+#include <functional>
+
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -144,6 +146,31 @@ TEST_F(FileIoTest, ASaveRemovesOnlyTheTargetsOwnTemporariesOlderThanAMinute) {
   ASSERT_TRUE(write_atomic(root / "A.calc", "text"));
   for (const LeftoverCase& c : cases) EXPECT_EQ(!fs::exists(root / c.name), c.removed) << c.name;
   EXPECT_EQ(read_bytes(root / "A.calc"), "text");
+}
+
+TEST_F(FileIoTest, MovingWithoutReplacingLeavesATakenDestinationAlone) {
+  const std::pair<const char*, std::function<void(const fs::path&)>> destinations[] = {
+      {"a file", [](const fs::path& to) { write_bytes(to, "taken"); }},
+      {"a folder", [](const fs::path& to) { fs::create_directory(to); }},
+      {"a dangling link", [](const fs::path& to) { fs::create_symlink("gone", to); }},
+  };
+  const fs::path from = root / "from.calc", to = root / "to.calc";
+  for (const auto& [what, make] : destinations) {
+    write_bytes(from, "moving");
+    make(to);
+    const auto moved = move_without_replacing(from, to);
+    ASSERT_TRUE(moved) << what;
+    EXPECT_FALSE(moved.value()) << what;
+    EXPECT_EQ(read_bytes(from), "moving") << what;
+    EXPECT_TRUE(fs::exists(fs::symlink_status(to))) << what;
+    fs::remove_all(to);
+  }
+  const auto moved = move_without_replacing(from, to);
+  ASSERT_TRUE(moved);
+  EXPECT_TRUE(moved.value());
+  EXPECT_EQ(entries_of(root), (std::vector<std::string>{"to.calc"}));
+  EXPECT_EQ(move_without_replacing(from, root / "x").error(),
+            "No such file or directory (os error 2)");
 }
 
 TEST_F(FileIoTest, ReadsTakeOnlyRegularFilesUpToTheMaximumAndNeverWait) {

@@ -5,6 +5,8 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
+#include "commands/note_names.hpp"
+
 #include "test_support.hpp"
 
 namespace quillsum {
@@ -272,15 +274,20 @@ TEST_F(NoteFilesTest, WriteFailsWhenTheFolderCannotBeCreated) {
   EXPECT_EQ(written.error(), "Not a directory (os error 20)");
 }
 
-TEST_F(NoteFilesTest, DeleteMovesIntoTheTrashNamedWithSeconds) {
-  write_bytes(notes / "Einkauf.calc", "first");
-  ASSERT_TRUE(delete_note(notes, "Einkauf", 1700000000999));
-  write_bytes(notes / "Einkauf.calc", "second");
-  ASSERT_TRUE(delete_note(notes, "Einkauf", 1700000000001));
+TEST_F(NoteFilesTest, DeleteMovesIntoTheTrashNamedWithSecondsAndNeverReplacesThere) {
+  const char* texts[] = {"first", "second", "third"};
+  for (const char* text : texts) {
+    write_bytes(notes / "Einkauf.calc", text);
+    ASSERT_TRUE(delete_note(notes, "Einkauf", 1700000000999));
+  }
   EXPECT_EQ(entries_of(notes), (std::vector<std::string>{".papierkorb"}));
-  EXPECT_EQ(entries_of(notes / ".papierkorb"),
-            (std::vector<std::string>{"Einkauf [1700000000].calc"}));
-  EXPECT_EQ(read_bytes(notes / ".papierkorb" / "Einkauf [1700000000].calc"), "second");
+  EXPECT_EQ(
+      entries_of(notes / ".papierkorb"),
+      (std::vector<std::string>{"Einkauf [1700000000] (2).calc", "Einkauf [1700000000] (3).calc",
+                                "Einkauf [1700000000].calc"}));
+  EXPECT_EQ(read_bytes(notes / ".papierkorb" / "Einkauf [1700000000].calc"), "first");
+  EXPECT_EQ(read_bytes(notes / ".papierkorb" / "Einkauf [1700000000] (2).calc"), "second");
+  EXPECT_EQ(read_bytes(notes / ".papierkorb" / "Einkauf [1700000000] (3).calc"), "third");
 
   write_bytes(notes / "Alt.calc", "");
   ASSERT_TRUE(delete_note(notes, "Alt", -5));
@@ -318,13 +325,29 @@ TEST_F(NoteFilesTest, DeleteKeepsTheNoteWhenTheTrashCannotBeMade) {
   EXPECT_EQ(read_bytes(notes / "a.calc"), "t");
 }
 
-TEST_F(NoteFilesTest, DeleteKeepsTheNoteWhenItsTrashedNameIsAFolder) {
+TEST_F(NoteFilesTest, ATrashedNameTakenByAFolderGetsACounter) {
   write_bytes(notes / "a.calc", "t");
   std::filesystem::create_directories(notes / ".papierkorb" / "a [1700000000].calc" / "inside");
-  const auto deleted = delete_note(notes, "a", 1700000000000);
-  ASSERT_FALSE(deleted);
-  EXPECT_EQ(deleted.error(), "Is a directory (os error 21)");
-  EXPECT_EQ(read_bytes(notes / "a.calc"), "t");
+  ASSERT_TRUE(delete_note(notes, "a", 1700000000000));
+  EXPECT_EQ(read_bytes(notes / ".papierkorb" / "a [1700000000] (2).calc"), "t");
+  EXPECT_TRUE(std::filesystem::exists(notes / ".papierkorb" / "a [1700000000].calc" / "inside"));
+}
+
+TEST_F(NoteFilesTest, ANoteWithALongNameMadeElsewhereStillGoesToTheTrash) {
+  std::string han = "n", han_kept = "n";
+  for (int i = 0; i < 83; ++i) han += "\xE6\xBC\xA2";  // 250 bytes
+  for (int i = 0; i < 78; ++i) han_kept += "\xE6\xBC\xA2";
+  const std::pair<std::string, std::string> cases[] = {
+      {std::string(245, 'a'), std::string(237, 'a') + " [1797409440].calc"},
+      {std::string(250, 'a'), std::string(233, 'a') + " [1797409440] (2).calc"},
+      {han, han_kept + " [1797409440].calc"},  // cut before a character, not inside it
+  };
+  for (const auto& [name, trashed] : cases) {
+    write_bytes(note_path(notes, name), name);
+    ASSERT_TRUE(delete_note(notes, name, 1797409440000)) << name.size();
+    EXPECT_EQ(read_bytes(notes / ".papierkorb" / trashed), name) << trashed.size();
+  }
+  EXPECT_EQ(entries_of(notes), (std::vector<std::string>{".papierkorb"}));
 }
 
 }  // namespace
