@@ -8,7 +8,8 @@ import * as commands from '../../../src/host/commands.js';
 function hostCommands() {
   const dispatch = new URL('../../../native/src/commands/dispatch.cpp', import.meta.url);
   const source = readFileSync(dispatch, 'utf8');
-  const entry = /\{"([a-z_]+)",\s*\{((?:\{"\w+"(?:, true)?\},?\s*)*)\}/g;
+  // {"name", {{"key"}, {"key", ArgKind::kind}, ...}, handler}
+  const entry = /\{"([a-z_]+)",\s*\{((?:\{"\w+"(?:,\s*[\w:]+)?\},?\s*)*)\}/g;
   const table = new Map();
   for (const [, name, args] of source.matchAll(entry)) {
     table.set(name, [...args.matchAll(/"(\w+)"/g)].map((m) => m[1]));
