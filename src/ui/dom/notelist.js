@@ -17,33 +17,6 @@ const hits = $('#hits');
 const qClear = $('#qClear');
 const newBtn = $('#newBtn');
 
-const SVG = 'http://www.w3.org/2000/svg';
-// The trash can of a row's delete button, drawn in the text colour on a 24-unit grid.
-const TRASH = ['M4 7h16', 'M9 7V4h6v3', 'M6 7l1 13h10l1-13', 'M10 11v6', 'M14 11v6'];
-
-function trashIcon() {
-  const icon = document.createElementNS(SVG, 'svg');
-  for (const [name, value] of Object.entries({
-    width: 15,
-    height: 15,
-    viewBox: '0 0 24 24',
-    fill: 'none',
-    stroke: 'currentColor',
-    'stroke-width': 2,
-    'stroke-linecap': 'round',
-    'stroke-linejoin': 'round',
-    'aria-hidden': 'true',
-  })) {
-    icon.setAttribute(name, value);
-  }
-  for (const d of TRASH) {
-    const path = document.createElementNS(SVG, 'path');
-    path.setAttribute('d', d);
-    icon.append(path);
-  }
-  return icon;
-}
-
 function button(className, onClick) {
   const el = document.createElement('button');
   el.type = 'button';
@@ -73,7 +46,6 @@ function row(note, terms, now) {
   const del = button('del', () => deleteFromList(note));
   del.title = t('deleteNote');
   del.setAttribute('aria-label', del.title);
-  del.append(trashIcon());
 
   const item = document.createElement('div');
   item.className = note.id === context.state.active ? 'note on' : 'note';
