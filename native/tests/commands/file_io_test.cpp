@@ -107,6 +107,11 @@ TEST_F(FileIoTest, AFailedSaveOnAFullFileSystemLeavesRoomForTheNextOne) {
   if (::mount("tmpfs", small.c_str(), "tmpfs", 0, "size=256k") != 0) {
     GTEST_SKIP() << "cannot mount a small file system here";
   }
+  // Unmounted also when an assertion ends the test early.
+  struct Unmount {
+    const fs::path& at;
+    ~Unmount() { ::umount2(at.c_str(), MNT_DETACH); }
+  } unmount{small};
   write_bytes(small / "filler", std::string(192 * 1024, 'f'));
   write_bytes(small / "A.calc", "old");
 
@@ -115,7 +120,6 @@ TEST_F(FileIoTest, AFailedSaveOnAFullFileSystemLeavesRoomForTheNextOne) {
   EXPECT_TRUE(temporaries_in(small).empty());
   EXPECT_EQ(read_bytes(small / "A.calc"), "old");
   EXPECT_TRUE(write_atomic(small / "B.calc", std::string(24 * 1024, 'b')));
-  ::umount2(small.c_str(), MNT_DETACH);
 }
 
 struct LeftoverCase {
