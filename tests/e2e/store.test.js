@@ -89,13 +89,29 @@ test('an edit is written 600 ms after the last key, and a new first line renames
   const app = await launch(t, { prepare: notesFolder([['Einkauf', 'Einkauf\n3 * 4']]) });
   const dir = notesOf(app.folders);
   await waitFor(() => read(settingsPath(app.folders))?.includes('"activeFile": "Einkauf"'), 'the first save run');
+  // Key presses and note writes on the page's own clock.
+  await app.script(`
+    window.__times = [];
+    addEventListener('keydown', () => __times.push(['key', performance.now()]), true);
+    const shell = window.__QUILLSUM__;
+    const invoke = shell.invoke;
+    shell.invoke = (command, args) => {
+      if (command === 'write_note') __times.push(['write', performance.now()]);
+      return invoke(command, args);
+    };`);
   await typeIntoEditor(app, Key.HOME, 'Neuer ');
-  // Nothing is written while the pause since the last key is shorter than 600 ms.
-  assert.equal(read(join(dir, 'Einkauf.calc')), 'Einkauf\n3 * 4');
   await waitFor(() => existsSync(join(dir, 'Neuer Einkauf.calc')), 'the renamed file');
   assert.equal(read(join(dir, 'Neuer Einkauf.calc')), 'Neuer Einkauf\n3 * 4');
   assert.deepEqual(calcFiles(dir), ['Neuer Einkauf.calc']);
   await waitFor(() => read(settingsPath(app.folders))?.includes('"activeFile": "Neuer Einkauf"'), 'the new activeFile');
+  // No write goes out sooner than 600 ms after the key before it.
+  let lastKey = null;
+  const pauses = [];
+  for (const [kind, at] of await app.script('return window.__times')) {
+    if (kind === 'key') lastKey = at;
+    else pauses.push(at - lastKey);
+  }
+  assert.ok(pauses.length >= 1 && pauses.every((pause) => pause >= 599), JSON.stringify(pauses));
 });
 
 test('Ctrl+N opens a new note that is written as a file', async (t) => {
