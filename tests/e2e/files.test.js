@@ -101,9 +101,9 @@ test('export and export with results write the chosen file with CR LF line ends'
   await queueDialogs(app, plain);
   await pick(app, 'export');
   assert.equal(await menuOpen(app), false);
-  await waitFor(() => existsSync(plain), 'the export');
+  // The notice follows the write's answer; the file is written in place, so read it only then.
+  await noticeIs(app, 'Gespeichert: plain.txt');
   assert.equal(readFileSync(plain, 'utf8'), NOTE.replaceAll('\n', '\r\n'));
-  assert.equal(await notice(app), 'Gespeichert: plain.txt');
   assert.deepEqual(await dialogsAsked(app), [
     {
       operation: 'dialog.save',
@@ -113,7 +113,7 @@ test('export and export with results write the chosen file with CR LF line ends'
 
   await queueDialogs(app, results);
   await pick(app, 'exportRes');
-  await waitFor(() => existsSync(results), 'the export with results');
+  await noticeIs(app, 'Gespeichert: results.txt');
   assert.equal(readFileSync(results).toString('utf8'), WITH_RESULTS.replaceAll('\n', '\r\n'));
   assert.equal((await dialogsAsked(app))[0].args.defaultPath, 'Kosten Q12025 (mit Ergebnissen).txt');
 
