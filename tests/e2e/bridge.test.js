@@ -29,3 +29,19 @@ test('a command failure rejects with its error text', async (t) => {
     error: 'invalid args `name` for command `read_note`: command read_note missing required key name',
   });
 });
+
+test('a deeply nested request is refused and the bridge goes on; half an emoji is saved as U+FFFD', async (t) => {
+  const app = await launch(t);
+  const nested = `{"cmd":"list_notes","args":${'['.repeat(100000)}${']'.repeat(100000)}}`;
+  const deep = await app.settle(
+    `window.webkit.messageHandlers.quillsum.postMessage(arguments[0])
+      .then((reply) => { const [ok, value] = JSON.parse(reply); if (!ok) throw value; return value; })`,
+    nested,
+  );
+  assert.deepEqual(deep, { error: 'malformed request' });
+
+  const dir = join(app.folders.home, 'Bridge');
+  const written = await invoke(app, 'write_note', { dir, name: 'Halb', oldName: null, text: 'a\uD83Db' });
+  assert.equal(written.value.name, 'Halb');
+  assert.equal(readFileSync(join(dir, 'Halb.calc'), 'utf8'), 'a\uFFFDb');
+});
