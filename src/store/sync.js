@@ -37,6 +37,11 @@ export function decide(note, entry, { open, stale }) {
   return note.dirty ? 'conflict' : 'reload';
 }
 
+// Another program may still be writing a file in place: a read can catch half of it under the
+// same millisecond as the finished file. A file younger than this is read again at the next poll.
+export const SETTLE_MS = 2000;
+export const seenTime = (modified, now = Date.now()) => (now - modified < SETTLE_MS ? modified - 2 : modified);
+
 // What an answered read does, given the note's text when the read went out: take over only the
 // time (same text), the outside text, or neither when the note changed while it was read.
 export function readOutcome(note, sentText, answer) {
@@ -67,7 +72,7 @@ function conflict(note, modified) {
 function takeOutside(note, answer, run) {
   note.text = answer.text;
   note.updated = answer.modified;
-  note.mtime = answer.modified;
+  note.mtime = seenTime(answer.modified);
   run.changed = true;
   if (note.id !== state.active) return;
   const p = Math.min(context.sel.s, answer.text.length);
@@ -92,7 +97,7 @@ async function reload(note, run) {
   const answer = await readOrNull(run, asked);
   if (!answer || !run.here() || !listed(note) || note.file !== asked) return;
   const outcome = readOutcome(note, sentText, answer);
-  if (outcome === 'same') note.mtime = answer.modified;
+  if (outcome === 'same') note.mtime = seenTime(answer.modified);
   else if (outcome === 'conflict') conflict(note, answer.modified);
   else takeOutside(note, answer, run);
 }
@@ -129,7 +134,7 @@ async function addNew(run, entry) {
   // A note may have been written under this name while it was read.
   if (state.notes.some((note) => note.file && keyOf(note.file) === keyOf(answer.name))) return;
   const { name, text, modified } = answer;
-  state.notes.push({ id: newId(), file: name, text, updated: modified, mtime: modified, dirty: false });
+  state.notes.push({ id: newId(), file: name, text, updated: modified, mtime: seenTime(modified), dirty: false });
   run.changed = true;
 }
 

@@ -351,3 +351,20 @@ test("without a folder to write to, the chosen folder takes the page's notes fir
   );
   assert.deepEqual([context.notesDir, state.notes.map((n) => n.file)], [NEW_DIR, ['Demo']]);
 });
+
+test('a file still being written when it was read is read again at the next poll', async () => {
+  const now = Date.now();
+  const note = stored('Plan', '# Plan\nalt', 1000);
+  page([OPEN(), note], { listing: [entry('Plan', now)], files: { Plan: { text: '# Plan\nhal', modified: now } } });
+  await poll();
+  assert.equal(note.text, '# Plan\nhal');
+  answers.read_note = ({ name }) => ({ name, text: '# Plan\nhalb und ganz', modified: now });
+  await poll();
+  assert.deepEqual([note.text, reads()], ['# Plan\nhalb und ganz', ['Plan', 'Plan']]);
+
+  // Once the file is older than the settling time, the same listing reads nothing more.
+  const old = stored('Alt', 'Alt', now - 5000);
+  page([OPEN(), old], { listing: [entry('Alt', now - 5000)], files: { Alt: { text: 'Alt', modified: now - 5000 } } });
+  await poll();
+  assert.deepEqual(reads(), []);
+});
