@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <string_view>
 
 #include <gdk-pixbuf/gdk-pixbuf.h>
 
@@ -86,6 +87,21 @@ void set_window_icon(GtkWindow* window, const AppConfig& config) {
   gtk_window_set_icon(window, icon.get());
 }
 
+// Scrolling on the page's own thread, which is idle while the user scrolls: the scrolling
+// thread's own layers for the sheet and the note list cost some 45 MiB, and frames come no
+// faster with them.
+void scroll_on_page_thread(WebKitWebView* view) {
+  auto* settings = webkit_web_view_get_settings(view);
+  const GOwned<WebKitFeatureList, webkit_feature_list_unref> features(
+      webkit_settings_get_all_features());
+  for (gsize i = 0; i < webkit_feature_list_get_length(features.get()); ++i) {
+    auto* feature = webkit_feature_list_get(features.get(), i);
+    if (std::string_view(webkit_feature_get_identifier(feature)) == "ThreadedScrolling") {
+      webkit_settings_set_feature_enabled(settings, feature, FALSE);
+    }
+  }
+}
+
 void make_window(ShellState& state) {
   const auto& window_config = state.config.window;
   auto manager = adopt(webkit_user_content_manager_new());
@@ -95,6 +111,7 @@ void make_window(ShellState& state) {
       WEBKIT_TYPE_WEB_VIEW, "web-context", state.context.get(), "user-content-manager",
       manager.get(), "is-controlled-by-automation", state.options.automation, nullptr));
   state.view = WEBKIT_WEB_VIEW(view);
+  scroll_on_page_thread(state.view);
   refuse_navigation(state);
   print_on_a4(state);
 
