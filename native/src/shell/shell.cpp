@@ -88,7 +88,7 @@ void set_window_icon(GtkWindow* window, const AppConfig& config) {
 }
 
 // Scrolling on the page's own thread, which is idle while the user scrolls: the scrolling
-// thread's own layers for the sheet and the note list cost some 45 MiB, and frames come no
+// thread's own layers for the sheet and the note list cost some 25 MiB, and frames come no
 // faster with them.
 void scroll_on_page_thread(WebKitWebView* view) {
   auto* settings = webkit_web_view_get_settings(view);
