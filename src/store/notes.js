@@ -37,7 +37,8 @@ export function demoNotes() {
   return [own, foreign];
 }
 
-function noteOfFile(file) {
+// A clean note made from a file the host answered.
+export function noteOfFile(file) {
   return {
     id: newId(),
     file: file.name,

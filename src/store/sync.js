@@ -6,7 +6,7 @@ import * as host from '../host/commands.js';
 import { t } from '../texts/texts.js';
 import { dlgOpen } from './dialogs.js';
 import { emit } from './events.js';
-import { loadDir, newId } from './notes.js';
+import { loadDir, noteOfFile } from './notes.js';
 import { canWrite, flushAll, saveSettings } from './save.js';
 import { titleOf } from './titles.js';
 
@@ -133,8 +133,7 @@ async function addNew(run, entry) {
   if (!answer || !run.here()) return;
   // A note may have been written under this name while it was read.
   if (state.notes.some((note) => note.file && keyOf(note.file) === keyOf(answer.name))) return;
-  const { name, text, modified } = answer;
-  state.notes.push({ id: newId(), file: name, text, updated: modified, mtime: seenTime(modified), dirty: false });
+  state.notes.push({ ...noteOfFile(answer), mtime: seenTime(answer.modified) });
   run.changed = true;
 }
 
