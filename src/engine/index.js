@@ -1,7 +1,7 @@
 // The engine's public names: what the page and the tests import.
 export { context } from '../context.js';
 export { t } from '../texts/texts.js';
-export { settings, setLang, setDecimals } from './settings.js';
+export { settings, setLang, setDecimals, LANGS, DECIMALS } from './settings.js';
 export { UNITS, CATS, CAT_EN, findUnit, dispOf } from './units.js';
 export { FUNCS, CONSTS, SCALE } from './quantity.js';
 export { tokenize, isWordNum, KW, NUM_RE, NUM_RUN, ID_CHAR } from './tokens.js';

@@ -2,8 +2,8 @@
 // passes, the engine only ever sees a language and a decimals value it can compute with.
 import { context } from '../context.js';
 
-const LANGS = new Set(['de', 'en']);
-const DECIMALS = new Set(['auto', '0', '1', '2', '3', '4']);
+export const LANGS = new Set(['de', 'en']);
+export const DECIMALS = new Set(['auto', '0', '1', '2', '3', '4']);
 
 // `dec`: "auto" or the number of decimals, "0" to "4".
 export const settings = { dec: 'auto' };

@@ -1,13 +1,12 @@
 // The settings file: reading its text into checked values, and writing the record back.
-const CHOICES = {
-  dec: ['auto', '0', '1', '2', '3', '4'],
-  theme: ['auto', 'light', 'dark'],
-  lang: ['de', 'en'],
-};
+import { DECIMALS, LANGS } from '../engine/index.js';
+
+export const THEMES = ['auto', 'light', 'dark'];
+const CHOICES = { dec: DECIMALS, theme: new Set(THEMES), lang: LANGS };
 
 const isRecord = (value) => typeof value === 'object' && value !== null && !Array.isArray(value);
 const filled = (value) => (typeof value === 'string' && value !== '' ? value : undefined);
-const chosen = (key, value) => (CHOICES[key].includes(value) ? value : undefined);
+const chosen = (key, value) => (CHOICES[key].has(value) ? value : undefined);
 
 export function defaultLang(navLanguage) {
   return !navLanguage || navLanguage.toLowerCase().startsWith('de') ? 'de' : 'en';

@@ -1,7 +1,7 @@
 // The theme button's cycle, the text key that names each theme, and the notice of a change.
+import { THEMES } from '../store/settings.js';
 import { t } from '../texts/texts.js';
 
-export const THEMES = ['auto', 'light', 'dark'];
 export const THEME_KEY = { auto: 'themeAuto', light: 'themeLight', dark: 'themeDark' };
 
 // The entry after `theme`; an unknown value is followed by the first one, "auto".
