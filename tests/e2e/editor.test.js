@@ -1,21 +1,13 @@
 // The line editor on the real program with real key events: results follow the typing, lists
 // continue and renumber, boxes tick, Tab indents, undo and redo, dead keys, paste, saving.
 import assert from 'node:assert/strict';
-import { existsSync, mkdirSync, readFileSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { test } from 'node:test';
 import { By, Key } from 'selenium-webdriver';
 import { launch, python, root, sleep, waitFor } from './harness.js';
+import { notesOf, read, withNote } from './notes-fixture.js';
 
-const noteFile = (app, name) => join(app.folders.documents, 'Quillsum', `${name}.calc`);
-const read = (path) => (existsSync(path) ? readFileSync(path, 'utf8') : null);
-
-// One note file in the notes folder, so it opens at start.
-const withNote = (name, text) => (folders) => {
-  const dir = join(folders.documents, 'Quillsum');
-  mkdirSync(dir, { recursive: true });
-  writeFileSync(join(dir, `${name}.calc`), text);
-};
+const noteFile = (app, name) => join(notesOf(app.folders), `${name}.calc`);
 
 // The editor's lines as shown, with the selection marked by one "|" (a caret) or two.
 const shown = (app) =>

@@ -4,7 +4,7 @@
 import assert from 'node:assert/strict';
 import { execFile, spawn } from 'node:child_process';
 import {
-  chmodSync, existsSync, mkdirSync, mkdtempSync, readFileSync, readdirSync, rmSync, writeFileSync,
+  chmodSync, existsSync, mkdtempSync, readFileSync, readdirSync, rmSync, writeFileSync,
 } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
@@ -12,17 +12,13 @@ import { test } from 'node:test';
 import { promisify } from 'node:util';
 import { By, Key } from 'selenium-webdriver';
 import { freshHome, launch, python, root, sleep, waitFor } from './harness.js';
+import { notesOf, withNote } from './notes-fixture.js';
 
 const run = promisify(execFile);
 const NOTE = '# Kosten: Q1/2025?\nMiete: 700 € + 50 €\nFläche = 2 m * 3\n1/0\nText\n';
 const WITH_RESULTS =
   '# Kosten: Q1/2025?\nMiete: 700 € + 50 €   = 750,00 €\nFläche = 2 m * 3      = 6 m\n1/0\nText\n';
 
-const notesDir = (folders) => join(folders.documents, 'Quillsum');
-const withNote = (name, text) => (folders) => {
-  mkdirSync(notesDir(folders), { recursive: true });
-  writeFileSync(join(notesDir(folders), `${name}.calc`), text);
-};
 
 const READ_CLIPBOARD = `import gi
 gi.require_version("Gdk", "3.0")
@@ -150,7 +146,7 @@ test('import turns a file into a new note with line feeds only and writes it as 
   assert.equal(await shownText(app), '# Von früher\n1 + 2\n\nEnde\n');
   assert.equal(await app.script('return document.getElementById("q").value'), '');
   assert.equal(await noteCount(), 2);
-  const file = join(notesDir(app.folders), 'Von früher.calc');
+  const file = join(notesOf(app.folders), 'Von früher.calc');
   await waitFor(() => existsSync(file), 'the imported note written as a file');
   assert.equal(readFileSync(file, 'utf8'), '# Von früher\n1 + 2\n\nEnde\n');
 
@@ -201,7 +197,7 @@ test('the status text and the menu open the notes folder in the file manager', a
   writeFileSync(opener, `#!/bin/sh\nprintf '%s\\n' "$#" "$@" > "${record}.tmp" && mv "${record}.tmp" "${record}"\n`);
   chmodSync(opener, 0o755);
   const app = await launch(t, { prepare: withNote('Alt', 'Alt'), env: { PATH: `${bin}:${process.env.PATH}` } });
-  const dir = notesDir(app.folders);
+  const dir = notesOf(app.folders);
   const called = async () => {
     await waitFor(() => existsSync(record), 'the file manager');
     const args = readFileSync(record, 'utf8');

@@ -21,3 +21,6 @@ export function notesFolder(entries) {
 
 export const editorText = (app) =>
   app.script('return [...document.querySelectorAll("#ed > .ln")].map((l) => l.textContent).join("\\n")');
+
+// One note file in the notes folder, so it opens at start.
+export const withNote = (name, text) => notesFolder([[name, text]]);

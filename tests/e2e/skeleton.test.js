@@ -6,8 +6,8 @@ import { join } from 'node:path';
 import { test } from 'node:test';
 import { By, Key } from 'selenium-webdriver';
 import { launch, sleep, waitFor } from './harness.js';
+import { settingsPath } from './notes-fixture.js';
 
-const settingsPath = (folders) => join(folders.config, 'com.quillsum.desktop', 'settings.json');
 const storedSettings = (folders) => {
   const path = settingsPath(folders);
   return existsSync(path) ? JSON.parse(readFileSync(path, 'utf8')) : null;
