@@ -28,11 +28,16 @@ test: build test-native test-unit test-e2e
 test-native:
 	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
+# TAP on the screen; on a failure, the failing tests with their errors once more at the end,
+# where a long run's log is read first.
+REPORT = --test-reporter=tap --test-reporter-destination=stdout --test-reporter=spec --test-reporter-destination=$(BUILD)/$@.txt
+FAILURES = { sed -n '/failing tests:/,$$p' $(BUILD)/$@.txt; exit 1; }
+
 test-unit:
-	@if [ -n "$(UNIT_TESTS)" ]; then node --test $(UNIT_TESTS); fi
+	@if [ -n "$(UNIT_TESTS)" ]; then node --test $(REPORT) $(UNIT_TESTS) || $(FAILURES); fi
 
 test-e2e:
-	@if [ -n "$(E2E_TESTS)" ]; then node --test --test-concurrency=1 $(E2E_TESTS); fi
+	@if [ -n "$(E2E_TESTS)" ]; then node --test --test-concurrency=1 $(REPORT) $(E2E_TESTS) || $(FAILURES); fi
 
 bench: build
 	@for b in bench/*.mjs; do echo "== $$b"; node $$b || exit 1; done

@@ -51,7 +51,7 @@ async function clickDelete(app, title, answer = true) {
       await app.driver.actions().move({ origin: row }).perform();
       return await row.findElement(By.css('.del')).click();
     } catch (error) {
-      if (error.name !== 'StaleElementReferenceError') throw error;
+      if (!['StaleElementReferenceError', 'ElementNotInteractableError'].includes(error.name)) throw error;
     }
   }
 }

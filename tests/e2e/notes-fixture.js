@@ -1,6 +1,7 @@
 // The notes folder and settings file of a test home, and the editor's text as the page shows it.
 import { existsSync, mkdirSync, readdirSync, readFileSync, utimesSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
+import { waitFor } from './harness.js';
 
 export const notesOf = (folders) => join(folders.documents, 'Quillsum');
 export const settingsPath = (folders) => join(folders.config, 'com.quillsum.desktop', 'settings.json');
@@ -24,3 +25,21 @@ export const editorText = (app) =>
 
 // One note file in the notes folder, so it opens at start.
 export const withNote = (name, text) => notesFolder([[name, text]]);
+
+// Opens the note whose row shows `title`. The list is drawn again on every poll and shortly after
+// typing, so a row found a moment ago may be gone by the click: find it again and retry.
+export async function openByTitle(app, title) {
+  const find = `return [...document.querySelectorAll('#notes .note .open')]
+    .find((row) => row.querySelector('.t').textContent === arguments[0]) ?? null`;
+  await waitFor(async () => {
+    try {
+      const row = await app.script(find, title);
+      if (!row) return false;
+      await row.click();
+      return app.script('return document.querySelector("#notes .note.on .t")?.textContent === arguments[0]', title);
+    } catch (error) {
+      if (!['StaleElementReferenceError', 'ElementNotInteractableError'].includes(error.name)) throw error;
+      return false;
+    }
+  }, `the row of ${title}`);
+}

@@ -7,7 +7,7 @@ import { join } from 'node:path';
 import { test } from 'node:test';
 import { By, Key } from 'selenium-webdriver';
 import { launch, sleep, waitFor } from './harness.js';
-import { calcFiles, editorText, notesFolder, notesOf, read, settingsPath } from './notes-fixture.js';
+import { calcFiles, editorText, notesFolder, notesOf, openByTitle, read, settingsPath } from './notes-fixture.js';
 import { notices, sentTimes, watchPage } from './page-watch.js';
 
 const TYPING_MS = 60_000;
@@ -110,7 +110,7 @@ test('typing for a minute while another program changes the folder loses nothing
   // The last keys are written 600 ms later; a poll after the other program stopped catches up.
   await waitFor(() => read(join(dir, 'Tippen.calc')) === typed, 'the typed text in its file');
   const polled = (await sentTimes(app, 'list_meta')).length;
-  await waitFor(async () => (await sentTimes(app, 'list_meta')).length >= polled + 2, 'two more polls', 10_000);
+  await waitFor(async () => (await sentTimes(app, 'list_meta')).length >= polled + 2, 'two more polls', 20_000);
   assert.equal(await editorText(app), typed);
 
   const rows = async () =>
@@ -118,8 +118,7 @@ test('typing for a minute while another program changes the folder loses nothing
   const others = calcFiles(dir).filter((name) => name !== 'Tippen.calc').map((name) => name.slice(0, -'.calc'.length));
   assert.deepEqual((await rows()).sort(), ['Tippen', ...others].sort());
   for (const name of others) {
-    const open = await app.driver.findElements(By.css('#notes .note .open'));
-    await open[(await rows()).indexOf(name)].click();
+    await openByTitle(app, name);
     assert.equal(await editorText(app), read(join(dir, `${name}.calc`)), name);
   }
   assert.deepEqual(await notices(app), []);

@@ -7,7 +7,7 @@ import { test } from 'node:test';
 import { By, Key } from 'selenium-webdriver';
 import { DEMO } from '../../src/texts/demo.js';
 import { launch, sleep, waitFor } from './harness.js';
-import { calcFiles, editorText, notesFolder, notesOf, read, settingsPath } from './notes-fixture.js';
+import { calcFiles, editorText, notesFolder, notesOf, openByTitle, read, settingsPath } from './notes-fixture.js';
 import { notices, sentTimes, watchPage } from './page-watch.js';
 
 const now = Math.floor(Date.now() / 1000);
@@ -114,8 +114,7 @@ test('files created, deleted and renamed in letter case outside follow in the li
   assert.equal(await editorText(app), 'Offen', 'a new file does not open');
 
   // The renamed note writes the file under its new name and makes no second one.
-  const rows = await app.driver.findElements(By.css('#notes .note .open'));
-  await rows[(await titles(app)).indexOf('Fall')].click();
+  await openByTitle(app, 'Fall');
   await keys(app, [Key.CONTROL, Key.END], '1 + 1');
   await waitFor(() => read(join(dir, 'fall.calc')) === 'Fall\n1 + 1', 'the write of the renamed file');
   assert.deepEqual(calcFiles(dir), ['Neu.calc', 'Offen.calc', 'fall.calc']);
