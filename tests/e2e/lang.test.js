@@ -22,7 +22,7 @@ const ENGLISH = {
 };
 
 const fileOf = (app, name) => read(join(notesOf(app.folders), `${name}.calc`));
-const cells = (app) => app.script('return [...document.querySelectorAll("#res > *")].map((c) => c.textContent)');
+const cells = (app) => app.script('return [...document.querySelectorAll("#res > .grp > *")].map((c) => c.textContent)');
 const noticeText = (app) => app.script('return document.getElementById("toast").textContent');
 const asked = (app) => app.script('return (window.__testDialogsAsked ?? []).map((q) => q.args.message)');
 const titles = (app) => app.script('return [...document.querySelectorAll("#notes .note .t")].map((t) => t.textContent)');

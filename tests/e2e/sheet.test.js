@@ -44,7 +44,10 @@ const SHOWN = `
     lines: [...ed.childNodes].map((n) => (n.nodeType === 1
       ? { tag: n.tagName, cls: plain(n.getAttribute('class')), style: n.getAttribute('style'), html: n.innerHTML, text: n.textContent, h: n.offsetHeight }
       : { tag: n.nodeName })),
-    cells: [...res.childNodes].map((n) => ({
+    // The column holds groups of cells and nothing else; empty groups go.
+    groups: [...res.childNodes].map((g) => g.nodeType === 1 && g.className === 'grp' && g.childNodes.length > 0),
+    largest: Math.max(...[...res.childNodes].map((g) => g.childNodes.length)),
+    cells: [...res.childNodes].flatMap((g) => [...g.childNodes]).map((n) => ({
       tag: n.tagName, cls: plain(n.getAttribute('class')), i: n.dataset.i, text: n.textContent,
       title: n.getAttribute('title'), height: n.style.height,
     })),
@@ -59,12 +62,13 @@ async function assertRebuilt(app, note, options, what = '') {
     want.lines.map(({ cls, style, text: raw }, i) => ({ tag: 'DIV', cls, style, html: seen.markups[i], text: raw })),
     `lines ${what}`,
   );
+  assert.ok(seen.groups.every(Boolean), `groups of cells ${what}`);
   assert.deepEqual(
     seen.cells,
     want.cells.map((cell, i) => ({ tag: 'DIV', ...cell, height: `${seen.lines[i].h}px` })),
     `cells ${what}`,
   );
-  return want;
+  return { ...want, largest: seen.largest };
 }
 
 // Each piece in a call of its own: the driver lets a chord's modifiers go only at a call's end.
@@ -137,6 +141,22 @@ test('after typing, merging, splitting, undoing and new decimals the sheet equal
   await waitFor(() => read(join(dir, 'Einkauf.calc')) === shownText, 'the shown text in the file');
 });
 
+test('a long note keeps its cells in small groups through cuts, undo and new lines', async (t) => {
+  const note = Array.from({ length: 300 }, (_, i) => (i % 7 ? `${i} * 2` : `# Teil ${i}`)).join('\n');
+  const app = await launch(t, { prepare: notesFolder([['Lang', note]]) });
+  const check = async (what) => {
+    const { largest } = await assertRebuilt(app, await editorText(app), {}, what);
+    assert.ok(largest <= 128, `no group over 128 cells ${what}: ${largest}`);
+  };
+  await check('at start');
+  await keys(app, Key.chord(Key.CONTROL, Key.HOME), ...Array(10).fill(Key.ARROW_DOWN), Key.chord(Key.CONTROL, Key.SHIFT, Key.END), '5');
+  await check('after a cut of 290 lines');
+  await keys(app, Key.chord(Key.CONTROL, 'z'));
+  await check('after the cut was undone');
+  await keys(app, Key.chord(Key.CONTROL, Key.END), Key.ENTER, '1 + 1', Key.ENTER);
+  await check('after new lines at the end');
+});
+
 test('a note with CRLF line ends keeps them while it is edited', async (t) => {
   const note = 'Alt\r\na = 5\r\nb = 2 * 3\r\nSumme';
   const app = await launch(t, { prepare: notesFolder([['Alt', note]]) });
@@ -161,7 +181,7 @@ test('a note of markup is shown as text in the lines, the cells and their toolti
   await assertRebuilt(app, note);
   assert.deepEqual(
     await app.script(`return {
-      elements: document.querySelectorAll('#ed img, #ed script, #ed b, #ed i, #res * *').length,
+      elements: document.querySelectorAll('#ed img, #ed script, #ed b, #ed i, #res .grp * *').length,
       pwned: window.pwned ?? null, title: document.title }`),
     { elements: 0, pwned: null, title: 'Quillsum' },
   );
@@ -177,7 +197,7 @@ test('46 one-row lines begin a second page; a line wrapped over three rows keeps
   const rows = await app.script(`
     const top = (el) => el.getBoundingClientRect().top;
     const lines = [...document.getElementById('ed').children];
-    const cells = [...document.getElementById('res').children];
+    const cells = [...document.querySelectorAll('#res > .grp > *')];
     return [2, 3].map((i) => ({ line: lines[i].offsetHeight, cell: cells[i].offsetHeight, offset: Math.abs(top(lines[i]) - top(cells[i])) < 0.5 }));`);
   assert.deepEqual(rows, [{ line: 66, cell: 66, offset: true }, { line: 22, cell: 22, offset: true }]);
   // The wrapped line took two rows more: the marker stays where 265 mm of text end.
@@ -210,7 +230,7 @@ test('the current line is marked while the editor has the focus; search hits are
   const note = ['5 kg', '10kg', '3 kg + 2 kg', 'Text'].join('\n');
   const app = await launch(t, { prepare: notesFolder([['Suche', note]]) });
   const current = () =>
-    app.script(`return ['ed', 'res'].map((id) => [...document.getElementById(id).children]
+    app.script(`return ['#ed > *', '#res > .grp > *'].map((items) => [...document.querySelectorAll(items)]
       .findIndex((el) => el.classList.contains('cur')))`);
   await keys(app, Key.chord(Key.CONTROL, Key.HOME), Key.ARROW_DOWN, Key.ARROW_DOWN);
   await waitFor(async () => (await current())[0] === 2, 'the third line marked');

@@ -17,7 +17,7 @@ const decSel = $('#dec');
 const statusText = $('#statusText');
 
 // Result cells carry their line index in data-i, not a text key.
-const TEXT_KEYS = '[data-i]:not(#res > *)';
+const TEXT_KEYS = '[data-i]:not(#res *)';
 
 export function applyTexts() {
   for (const el of document.querySelectorAll(TEXT_KEYS)) el.textContent = t(el.dataset.i);

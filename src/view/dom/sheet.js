@@ -11,6 +11,7 @@ import { lineAt } from '../../editor/lines.js';
 import { $, docEl, ed, page, resEl } from '../../ui/dom/elements.js';
 import { hang, hitRe, hlLine, termsOf } from '../highlight.js';
 import { PAGE_H, breakTops, marginOf, pagesFor, statText, zoomText } from '../pages.js';
+import { groupedColumn } from './groups.js';
 import { markTerms } from './marks.js';
 
 export { markTerms };
@@ -25,6 +26,8 @@ const CELL_H = 22;
 // One row per line element and one cell per result cell, in order, with what they show.
 let rows = [];
 let cells = [];
+// The cells live in groups inside the results column, for the speed of its layout.
+const column = groupedColumn(resEl);
 // What every row was drawn with besides its own line.
 const drawn = { names: new Set(), lang: null, terms: '' };
 let pages = 1;
@@ -41,14 +44,17 @@ const watch = new MutationObserver(noteChanges);
 let watching = false;
 const WATCH = { childList: true, subtree: true, characterData: true, attributes: true };
 
+// A row is a child of the editor, a cell a child of a group of the results column.
+const isItem = (node) => node.parentNode === ed || (node.parentNode !== null && column.isGroup(node.parentNode));
+
 function noteChanges(records) {
   for (const { target, type } of records) {
-    if (target === ed || target === resEl) {
+    if (target === ed || target === resEl || column.isGroup(target)) {
       if (type === 'childList') shaken[target === ed ? 'ed' : 'res'] = true;
       continue;
     }
     let n = target;
-    while (n && n.parentNode !== ed && n.parentNode !== resEl) n = n.parentNode;
+    while (n && !isItem(n)) n = n.parentNode;
     if (n) touched.add(n);
   }
 }
@@ -144,13 +150,13 @@ function adopt() {
       else kept.push(i);
     }
     const keep = new Set(kept);
-    cells.forEach((cell, i) => keep.has(i) || cell.el.remove());
+    cells.forEach((cell, i) => keep.has(i) || column.remove(cell.el));
     rows = kept.map((i) => rows[i]);
     cells = kept.map((i) => cells[i]);
   }
   if (shaken.res) {
     cells = rows.map(newCell);
-    resEl.replaceChildren(fragmentOf(cells));
+    column.replaceAll(cells.map((cell) => cell.el));
   }
   shaken.ed = false;
   shaken.res = false;
@@ -170,7 +176,7 @@ function replaceMiddle(p, s, lines, last, look) {
     rows = [];
     cells = [];
     ed.replaceChildren();
-    resEl.replaceChildren();
+    column.replaceAll([]);
   }
   const reused = Math.min(rows.length - s, n - s) - p;
   const redrawn = rows.slice(p, p + reused);
@@ -189,11 +195,11 @@ function replaceMiddle(p, s, lines, last, look) {
   const gone = rows.length - s - from;
   if (made.length) {
     ed.insertBefore(fragmentOf(made), rows[from]?.el ?? null);
-    resEl.insertBefore(fragmentOf(madeCells), cells[from]?.el ?? null);
+    column.insert(madeCells.map((cell) => cell.el), cells[from]?.el ?? null);
   }
   for (let i = from; i < from + gone; i++) {
     rows[i].el.remove();
-    cells[i].el.remove();
+    column.remove(cells[i].el);
   }
   rows.splice(from, gone, ...made);
   cells.splice(from, gone, ...madeCells);
