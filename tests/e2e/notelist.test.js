@@ -147,6 +147,28 @@ test('the search marks its words, counts the hits, and Enter and Escape open and
   assert.equal(await focused(app), 'q');
 });
 
+test('a folder of 250 notes lists every one newest first, and a search and a new search over it too', async (t) => {
+  const entries = Array.from({ length: 250 }, (_, i) => [`Notiz ${i}`, `Notiz ${i}\n${i % 3 ? 'Miete' : 'Strom'} ${i} €`, now - 60 * i]);
+  const app = await launch(t, { prepare: notesFolder(entries) });
+  const all = entries.map(([name]) => name);
+  await waitFor(async () => (await titles(app)).length === all.length, 'every row');
+  assert.deepEqual(await titles(app), all);
+  assert.deepEqual((await sidebar(app)).rows.map((row) => row.on), all.map((_, i) => i === 0));
+
+  // A new search while the rows of the last one are still coming (both in one task): only the
+  // new hits stay.
+  await app.script(`const q = document.getElementById('q');
+    for (const words of ['mie', 'strom']) {
+      q.value = words;
+      q.dispatchEvent(new Event('input', { bubbles: true }));
+    }`);
+  const hits = all.filter((_, i) => i % 3 === 0);
+  await waitFor(async () => (await titles(app)).length === hits.length, 'the rows of the hits');
+  await sleep(300);
+  assert.deepEqual(await titles(app), hits);
+  assert.equal((await sidebar(app)).hits, `${hits.length} von 250 Notizen`);
+});
+
 test('a new note from the button or Ctrl+N opens at its end, ends the search and is written', async (t) => {
   const app = await launch(t, { prepare: notesFolder([['Einkauf', 'Einkauf\n3 * 4', now - 60]]) });
   const dir = notesOf(app.folders);

@@ -53,6 +53,19 @@ function row(note, terms, now) {
   return item;
 }
 
+// Rows drawn in one go: the first ones at once, the rest in slices of this many between frames,
+// so a folder of a thousand notes holds back neither the first picture nor a keystroke.
+const SLICE = 60;
+let slicing = 0;
+
+function appendRows(shown, from, terms, now) {
+  if (from >= shown.length) return;
+  slicing = setTimeout(() => {
+    list.append(...shown.slice(from, from + SLICE).map((note) => row(note, terms, now)));
+    appendRows(shown, from + SLICE, terms, now);
+  });
+}
+
 export function renderList() {
   const { notes } = context.state;
   const terms = termsOf(context.query);
@@ -61,7 +74,9 @@ export function renderList() {
   hits.textContent = terms.length ? counted : '';
   qClear.hidden = !context.query;
   const now = Date.now();
-  list.replaceChildren(...shown.map((note) => row(note, terms, now)));
+  clearTimeout(slicing);
+  list.replaceChildren(...shown.slice(0, SLICE).map((note) => row(note, terms, now)));
+  appendRows(shown, SLICE, terms, now);
 }
 
 export function switchTo(id, caret = 0) {
