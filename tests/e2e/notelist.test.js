@@ -155,6 +155,16 @@ test('a folder of 250 notes lists every one newest first, and a search and a new
   assert.deepEqual(await titles(app), all);
   assert.deepEqual((await sidebar(app)).rows.map((row) => row.on), all.map((_, i) => i === 0));
 
+  // The last row, scrolled to and opened: the list is drawn again and stays where it was.
+  await app.script('const list = document.getElementById("notes"); list.scrollTop = list.scrollHeight');
+  await sleep(200);
+  const scrolled = await app.script('return document.getElementById("notes").scrollTop');
+  await (await app.driver.findElement(By.css('#notes .note:last-child .open'))).click();
+  await waitFor(async () => (await editorText(app)).startsWith('Notiz 249\n'), 'the last note open');
+  await sleep(300);
+  assert.equal(await app.script('return document.getElementById("notes").scrollTop'), scrolled);
+  assert.equal((await sidebar(app)).rows.at(-1).on, true);
+
   // A new search while the rows of the last one are still coming (both in one task): only the
   // new hits stay.
   await app.script(`const q = document.getElementById('q');

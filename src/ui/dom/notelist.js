@@ -75,8 +75,21 @@ export function renderList() {
   qClear.hidden = !context.query;
   const now = Date.now();
   clearTimeout(slicing);
-  list.replaceChildren(...shown.slice(0, SLICE).map((note) => row(note, terms, now)));
-  appendRows(shown, SLICE, terms, now);
+  const first = rowsInSight() + SLICE;
+  list.replaceChildren(...shown.slice(0, first).map((note) => row(note, terms, now)));
+  appendRows(shown, first, terms, now);
+}
+
+// The rows down to the bottom of what the list shows now: drawn at once, they keep the list's
+// scroll position when it is drawn again.
+function rowsInSight() {
+  const bottom = list.scrollTop + list.clientHeight;
+  let n = 0;
+  for (const el of list.children) {
+    if (el.offsetTop >= bottom) break;
+    n++;
+  }
+  return n;
 }
 
 export function switchTo(id, caret = 0) {
