@@ -1,7 +1,7 @@
 // A column of many cells kept in groups of a few dozen each. WebKit lays out a block by walking
 // all of its children, so a changed cell among ten thousand siblings costs a walk over all of
 // them; in groups it costs a walk over the groups and the cells of its own group.
-export const GROUP = 64;
+const GROUP = 64;
 const GROUP_CLASS = 'grp';
 
 function newGroup() {
