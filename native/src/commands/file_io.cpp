@@ -75,6 +75,7 @@ Result<void> write_all(const UniqueFd& file, std::string_view bytes) {
 // the file name shortened so that the whole name fits.
 constexpr std::size_t kSuffixDigits = 16;
 constexpr std::string_view kTemporaryEnd = ".tmp";
+constexpr std::string_view kHexDigits = "0123456789abcdef";
 constexpr int kStaleSeconds = 60;
 
 std::string temporary_prefix(const fs::path& target) {
@@ -86,17 +87,18 @@ std::string temporary_prefix(const fs::path& target) {
 
 // Also the one fixed name earlier versions wrote through: ".{file name}.tmp".
 bool is_temporary_of(std::string_view entry, std::string_view prefix) {
-  if (entry == std::string(prefix) + "tmp") return true;
+  if (entry.size() == prefix.size() + 3 && entry.starts_with(prefix) && entry.ends_with("tmp")) {
+    return true;
+  }
   if (entry.size() != prefix.size() + kSuffixDigits + kTemporaryEnd.size() ||
       !entry.starts_with(prefix) || !entry.ends_with(kTemporaryEnd)) {
     return false;
   }
-  return entry.substr(prefix.size(), kSuffixDigits).find_first_not_of("0123456789abcdef") ==
+  return entry.substr(prefix.size(), kSuffixDigits).find_first_not_of(kHexDigits) ==
          std::string_view::npos;
 }
 
 std::string random_suffix() {
-  constexpr char kHexDigits[] = "0123456789abcdef";
   std::random_device random;
   std::string suffix;
   while (suffix.size() < kSuffixDigits) {
@@ -176,8 +178,8 @@ Result<std::string> read_file_bytes(const fs::path& path) {
   if (::fstat(file.get(), &info) != 0) return os_error(errno);
   if (S_ISDIR(info.st_mode)) return os_error(EISDIR);
   if (!S_ISREG(info.st_mode)) return Error{kNotRegularFile};
+  // O_NONBLOCK means nothing for a regular file, so the descriptor reads as usual.
   if (static_cast<std::uintmax_t>(info.st_size) > kMaxReadBytes) return Error{kFileTooLarge};
-  if (auto blocking = clear_nonblocking(file); !blocking) return Error{blocking.error()};
 
   std::string bytes;
   bytes.reserve(static_cast<std::size_t>(info.st_size));
