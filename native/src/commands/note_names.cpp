@@ -29,16 +29,6 @@ std::size_t extension_dot(const std::string& file_name) {
   return dot == 0 ? std::string::npos : dot;
 }
 
-// Keeps whole characters while they fit in `budget` bytes of UTF-8.
-void cut_to_bytes(std::u32string& name, std::size_t budget) {
-  std::size_t kept = 0;
-  for (std::size_t bytes = 0; kept < name.size(); ++kept) {
-    bytes += to_utf8(std::u32string_view(name).substr(kept, 1)).size();
-    if (bytes > budget) break;
-  }
-  name.resize(kept);
-}
-
 void trim_unicode_space(std::u32string& name) {
   const auto first = std::find_if_not(name.begin(), name.end(), is_unicode_space);
   name.erase(name.begin(), first);
@@ -89,7 +79,7 @@ std::string sanitize_note_name(std::string_view wanted) {
   trim_unicode_space(name);
   while (!name.empty() && (name.back() == U'.' || name.back() == U' ')) name.pop_back();
   if (name.size() > kMaxNameLength) name.resize(kMaxNameLength);
-  cut_to_bytes(name, kMaxNameBytes);
+  name = to_code_points(utf8_prefix(to_utf8(name), kMaxNameBytes));
   trim_unicode_space(name);
   if (name.empty()) return std::string(kFallbackNoteName);
 
