@@ -1,5 +1,6 @@
 // Printing: the sheet prints on A4 with 16 mm margins on every page. WebKitGTK repeats neither a
 // block's padding at page breaks nor the CSS page margins, so the margins come from the page setup.
+#include "shell/gobject_ptr.hpp"
 #include "shell/shell_state.hpp"
 
 namespace quillsum {
@@ -8,16 +9,14 @@ namespace {
 constexpr double margin_mm = 16;
 
 gboolean on_print(WebKitWebView*, WebKitPrintOperation* operation, gpointer) noexcept {
-  GtkPageSetup* setup = gtk_page_setup_new();
-  GtkPaperSize* a4 = gtk_paper_size_new(GTK_PAPER_NAME_A4);
-  gtk_page_setup_set_paper_size(setup, a4);
-  gtk_paper_size_free(a4);
-  gtk_page_setup_set_top_margin(setup, margin_mm, GTK_UNIT_MM);
-  gtk_page_setup_set_bottom_margin(setup, margin_mm, GTK_UNIT_MM);
-  gtk_page_setup_set_left_margin(setup, margin_mm, GTK_UNIT_MM);
-  gtk_page_setup_set_right_margin(setup, margin_mm, GTK_UNIT_MM);
-  webkit_print_operation_set_page_setup(operation, setup);
-  g_object_unref(setup);
+  const auto setup = adopt(gtk_page_setup_new());
+  const GOwned<GtkPaperSize, gtk_paper_size_free> a4(gtk_paper_size_new(GTK_PAPER_NAME_A4));
+  gtk_page_setup_set_paper_size(setup.get(), a4.get());
+  gtk_page_setup_set_top_margin(setup.get(), margin_mm, GTK_UNIT_MM);
+  gtk_page_setup_set_bottom_margin(setup.get(), margin_mm, GTK_UNIT_MM);
+  gtk_page_setup_set_left_margin(setup.get(), margin_mm, GTK_UNIT_MM);
+  gtk_page_setup_set_right_margin(setup.get(), margin_mm, GTK_UNIT_MM);
+  webkit_print_operation_set_page_setup(operation, setup.get());
   return FALSE;  // the web view's own handler shows the print dialog
 }
 
