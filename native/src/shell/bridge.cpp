@@ -95,7 +95,7 @@ void connect_bridge(ShellState& state, WebKitUserContentManager* manager) {
                                                                          nullptr);
   add_page_script(manager, injected_shell_script());
   if (const auto bases = rate_services_json(state.config.rate_services); !bases.empty()) {
-    add_page_script(manager, "(" + std::string(rate_services_script) + ")(" + bases + ");");
+    add_page_script(manager, script_call(rate_services_script, bases));
   }
 }
 

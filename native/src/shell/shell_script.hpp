@@ -64,9 +64,14 @@ inline constexpr std::string_view shell_script = R"js((handlerName) => {
   });
 })js";
 
+// A script that calls `function` with one argument written as JSON.
+inline std::string script_call(std::string_view function, std::string_view json_argument) {
+  return "(" + std::string(function) + ")(" + std::string(json_argument) + ");";
+}
+
 // The script as injected: the function above, called with the handler's name.
 inline std::string injected_shell_script() {
-  return "(" + std::string(shell_script) + ")(" + json_string(bridge_handler_name) + ");";
+  return script_call(shell_script, json_string(bridge_handler_name));
 }
 
 // A function of the rate services' bases; injected after the script object, and only when the
