@@ -13,7 +13,11 @@ export function applyRates() {
 }
 
 const two = (n) => String(n).padStart(2, '0');
+// How each language writes a day: day, month and year joined by this.
 const DATE_SEP = { de: '.', en: '/' };
+
+export const dayText = (d, lang) =>
+  [two(d.getDate()), two(d.getMonth() + 1), String(d.getFullYear()).padStart(4, '0')].join(DATE_SEP[lang] ?? DATE_SEP.de);
 
 // A text that is no date is shown as it is; a stored value that is no text shows nothing.
 export function fmtDate(s) {
@@ -21,6 +25,5 @@ export function fmtDate(s) {
   // The services' day ("2025-12-19") read at noon, so no time zone moves it to another day.
   const d = new Date(s.length === 10 ? `${s}T12:00:00` : s);
   if (Number.isNaN(d.getTime())) return s;
-  const parts = [two(d.getDate()), two(d.getMonth() + 1), String(d.getFullYear()).padStart(4, '0')];
-  return parts.join(DATE_SEP[context.lang]);
+  return dayText(d, context.lang);
 }

@@ -1,18 +1,17 @@
 // The note list's search and labels: which notes a search finds, the line shown under a hit's
 // title, the date label and the list's order. Terms come lower-cased and without blanks.
+import { dayText } from '../engine/rates.js';
 import { I18N } from '../texts/texts.js';
 
 // A snippet starts this many characters before its first hit and is at most this long.
 const SNIP_LEAD = 18;
 const SNIP_LEN = 90;
 
-// How each language writes a day that is not today: day, month, year joined by this.
-const DATE_SEP = { de: '.', en: '/' };
-
 const inLang = (table, lang) => (Object.hasOwn(table, lang) ? table[lang] : table.de);
 
 // A note matches when its text holds every term, anywhere, in any order.
 export function matches(note, terms) {
+  if (!terms.length) return true;
   const low = note.text.toLowerCase();
   return terms.every((term) => low.includes(term));
 }
@@ -37,7 +36,9 @@ export function snippet(text, terms) {
     .find((candidate) => firstHit(candidate.toLowerCase(), terms));
   if (line === undefined) return '';
   const trimmed = line.trim();
-  const start = Math.max(0, firstHit(trimmed.toLowerCase(), terms).at - SNIP_LEAD);
+  // Terms hold no blanks, so the hit in the trimmed line is the first hit less the leading blanks.
+  const hit = firstHit(line.toLowerCase(), terms).at - (line.length - line.trimStart().length);
+  const start = Math.max(0, hit - SNIP_LEAD);
   return (start > 0 ? '…' : '') + trimmed.slice(start, start + SNIP_LEN);
 }
 
@@ -52,7 +53,7 @@ export function when(ms, now, lang) {
     day.getMonth() === today.getMonth() &&
     day.getDate() === today.getDate();
   if (sameDay) return `${inLang(I18N, lang).today}${two(day.getHours())}:${two(day.getMinutes())}`;
-  return [two(day.getDate()), two(day.getMonth() + 1), day.getFullYear()].join(inLang(DATE_SEP, lang));
+  return dayText(day, lang);
 }
 
 // Newest first; notes changed at the same time keep their order (the sort is stable).
