@@ -11,8 +11,19 @@ function cut(text, max) {
   return text.slice(0, isHighSurrogate(text.charCodeAt(max - 1)) ? max - 1 : max);
 }
 
+// The first line that is neither blank nor a comment, found without splitting the whole note.
+function titleLine(text) {
+  for (let from = 0; ; ) {
+    const end = text.indexOf('\n', from);
+    const line = end < 0 ? text.slice(from) : text.slice(from, end);
+    if (/\S/.test(line) && !/^\s*\/\//.test(line)) return line;
+    if (end < 0) return undefined;
+    from = end + 1;
+  }
+}
+
 export function titleOf(text) {
-  const line = text.split('\n').find((l) => /\S/.test(l) && !/^\s*\/\//.test(l));
+  const line = titleLine(text);
   if (line === undefined) return t('newNote');
   const body = line.replace(/^\s*#*\s*/, '');
   return cut(body.slice(LIST_RE.exec(body)[0].length).trim(), TITLE_MAX) || t('newNote');
