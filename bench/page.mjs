@@ -2,9 +2,9 @@
 // one-line change, and the memory of the whole process tree beside MiniBrowser on about:blank.
 // Usage: node bench/page.mjs [starts]
 import { spawn } from 'node:child_process';
-import { mkdirSync, readdirSync, readFileSync, utimesSync, writeFileSync } from 'node:fs';
-import { join } from 'node:path';
+import { readdirSync, readFileSync } from 'node:fs';
 import { launch, sleep, waitFor } from '../tests/e2e/harness.js';
+import { notesFolder } from '../tests/e2e/notes-fixture.js';
 
 const STARTS = Number(process.argv[2] ?? 5);
 const MINIBROWSER = '/usr/lib/x86_64-linux-gnu/webkit2gtk-4.1/MiniBrowser';
@@ -17,16 +17,11 @@ const LINES = [
 const noteText = (lines, seed) =>
   Array.from({ length: lines }, (_, i) => LINES[(i + seed) % LINES.length]).join('\n');
 
+// A thousand notes a day old, and the long one, newest, that opens.
 function prepare(folders) {
-  const dir = join(folders.documents, 'Quillsum');
-  mkdirSync(dir, { recursive: true });
   const old = Date.now() / 1000 - 86400;
-  for (let i = 0; i < 1000; i++) {
-    const file = join(dir, `Notiz ${i}.calc`);
-    writeFileSync(file, `Notiz ${i}\n${noteText(49, i)}`);
-    utimesSync(file, old, old);
-  }
-  writeFileSync(join(dir, 'Lang.calc'), `Lang\n${noteText(999, 0)}`);
+  const notes = Array.from({ length: 1000 }, (_, i) => [`Notiz ${i}`, `Notiz ${i}\n${noteText(49, i)}`, old]);
+  notesFolder([...notes, ['Lang', `Lang\n${noteText(999, 0)}`]])(folders);
 }
 
 const median = (xs) => [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)];

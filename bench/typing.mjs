@@ -1,11 +1,11 @@
 // Typing latency in the real program: real key events through WebDriver into a long note, each
 // timed in the page from its keydown to the next animation frame after the results column
 // shows the edit. Needs the automation build (make build).
-import { existsSync, mkdirSync, writeFileSync } from 'node:fs';
-import { join } from 'node:path';
+import { existsSync } from 'node:fs';
 import { Key } from 'selenium-webdriver';
 import { DEMO } from '../src/texts/demo.js';
 import { launch, program, waitFor } from '../tests/e2e/harness.js';
+import { withNote } from '../tests/e2e/notes-fixture.js';
 
 const WARM_UP = 6;
 const KEYS = 60;
@@ -54,11 +54,7 @@ async function measure(lines) {
   const t = { after: (fn) => cleanups.push(fn) };
   try {
     const app = await launch(t, {
-      prepare: (folders) => {
-        const dir = join(folders.documents, 'Quillsum');
-        mkdirSync(dir, { recursive: true });
-        writeFileSync(join(dir, 'Messung.calc'), longNote(lines));
-      },
+      prepare: withNote('Messung', longNote(lines)),
     });
     const line = Math.floor(lines / 2);
     await app.driver.executeScript('document.getElementById("ed").focus()');

@@ -12,7 +12,7 @@ import { test } from 'node:test';
 import { promisify } from 'node:util';
 import { By, Key } from 'selenium-webdriver';
 import { freshHome, launch, python, root, sleep, waitFor } from './harness.js';
-import { notesOf, withNote } from './notes-fixture.js';
+import { editorText, notesOf, settingsPath, withNote } from './notes-fixture.js';
 
 const run = promisify(execFile);
 const NOTE = '# Kosten: Q1/2025?\nMiete: 700 € + 50 €\nFläche = 2 m * 3\n1/0\nText\n';
@@ -44,8 +44,6 @@ const pick = async (app, act) => {
   await click(app, '#fileBtn');
   await click(app, `#fileMenu [data-act="${act}"]`);
 };
-const shownText = (app) =>
-  app.script('return [...document.querySelectorAll("#ed > .ln")].map((line) => line.textContent).join("\\n")');
 const queueDialogs = (app, ...answers) =>
   app.script('window.__testDialogs = arguments[0]; window.__testDialogsAsked = []', answers);
 const dialogsAsked = (app) => app.script('return window.__testDialogsAsked');
@@ -143,7 +141,7 @@ test('import turns a file into a new note with line feeds only and writes it as 
       args: { multiple: false, filters: [{ name: 'Text', extensions: ['txt', 'md', 'calc'] }] },
     },
   ]);
-  assert.equal(await shownText(app), '# Von früher\n1 + 2\n\nEnde\n');
+  assert.equal(await editorText(app), '# Von früher\n1 + 2\n\nEnde\n');
   assert.equal(await app.script('return document.getElementById("q").value'), '');
   assert.equal(await noteCount(), 2);
   const file = join(notesOf(app.folders), 'Von früher.calc');
@@ -154,7 +152,7 @@ test('import turns a file into a new note with line feeds only and writes it as 
   await pick(app, 'import');
   await noticeIs(app, '„leer.md“ importiert');
   assert.equal(await noteCount(), 3);
-  assert.equal(await shownText(app), '');
+  assert.equal(await editorText(app), '');
 
   await queueDialogs(app, join(app.folders.home, 'fehlt.txt'));
   await pick(app, 'import');
@@ -184,7 +182,7 @@ test('the file menu opens and closes by its button, stays open on a separator or
   await click(app, '#fileBtn');
   await click(app, '#fileMenu [data-act="new"] span');
   assert.equal(await menuOpen(app), false);
-  assert.equal(await shownText(app), '# Neue Notiz\n\n');
+  assert.equal(await editorText(app), '# Neue Notiz\n\n');
   assert.equal(await app.script('return document.querySelectorAll("#notes .note").length'), 2);
 });
 
@@ -243,7 +241,7 @@ async function startProduct(t, app, text) {
       () => '',
     );
   const win = await waitFor(() => windowOf('^Quillsum$'), 'the product window');
-  await waitFor(() => existsSync(join(folders.config, 'com.quillsum.desktop', 'settings.json')), 'its start-up');
+  await waitFor(() => existsSync(settingsPath(folders)), 'its start-up');
   return { home: folders.home, win, xdotool, windowOf };
 }
 

@@ -1,12 +1,11 @@
 // The window's own controls as a user meets them: the theme button and its notices, the narrow
 // layout, the global keys, the decimals control and a click on the empty desk.
 import assert from 'node:assert/strict';
-import { existsSync, mkdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
-import { join } from 'node:path';
+import { existsSync, readFileSync, rmSync } from 'node:fs';
 import { test } from 'node:test';
 import { By, Key } from 'selenium-webdriver';
 import { launch, sleep, waitFor } from './harness.js';
-import { settingsPath } from './notes-fixture.js';
+import { notesOf, settingsPath, withNote } from './notes-fixture.js';
 
 const storedSettings = (folders) => {
   const path = settingsPath(folders);
@@ -180,7 +179,7 @@ test('the status bar names the notes folder; Ctrl+S writes the settings at once,
   const app = await launch(t);
   const status = await app.script('const el = document.getElementById("statusText"); return [el.textContent, el.title]');
   assert.deepEqual(status, [
-    `Gespeichert in ${join(app.folders.documents, 'Quillsum')}`,
+    `Gespeichert in ${notesOf(app.folders)}`,
     'Notizordner im Dateimanager öffnen',
   ]);
   await waitFor(() => storedSettings(app.folders)?.activeFile, 'the settings of the first start');
@@ -198,11 +197,7 @@ test('the status bar names the notes folder; Ctrl+S writes the settings at once,
 test('the decimals control re-renders and stores; a click on the empty desk puts the caret at the end', async (t) => {
   const text = '# Drittel\nx = 10 / 3\n\nEnde';
   const app = await launch(t, {
-    prepare(folders) {
-      const dir = join(folders.documents, 'Quillsum');
-      mkdirSync(dir, { recursive: true });
-      writeFileSync(join(dir, 'Drittel.calc'), text);
-    },
+    prepare: withNote('Drittel', text),
   });
   const result = () => app.script('return document.querySelector(\'#res [data-i="1"]\').textContent');
   const choose = (value) =>

@@ -3,6 +3,7 @@ import assert from 'node:assert/strict';
 import { spawnSync } from 'node:child_process';
 import { test } from 'node:test';
 import { freshHome, launch, program, sleep } from './harness.js';
+import { notesOf } from './notes-fixture.js';
 
 test('the page loads from the program origin in one window and names the folder load_config answers', async (t) => {
   const app = await launch(t);
@@ -12,7 +13,7 @@ test('the page loads from the program origin in one window and names the folder 
   assert.equal(await app.windowCount(), 1);
   assert.equal(
     await app.script('return document.getElementById("statusText").textContent'),
-    `Gespeichert in ${app.folders.documents}/Quillsum`,
+    `Gespeichert in ${notesOf(app.folders)}`,
   );
 });
 

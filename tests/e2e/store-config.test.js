@@ -6,6 +6,7 @@ import { join } from 'node:path';
 import { test } from 'node:test';
 import { DEMO } from '../../src/texts/demo.js';
 import { launch, sleep, waitFor } from './harness.js';
+import { editorText, notesOf } from './notes-fixture.js';
 
 const BLOCKER = 'a plain file where the settings folder belongs';
 
@@ -17,13 +18,11 @@ test('when the settings cannot be loaded nothing is written', async (t) => {
       writeFileSync(join(folders.config, 'com.quillsum.desktop'), BLOCKER);
     },
   });
-  const editorText = () =>
-    app.script('return [...document.querySelectorAll("#ed > .ln")].map((l) => l.textContent)');
   assert.match(
     await app.script('return document.getElementById("toast").textContent'),
     /^Speichern fehlgeschlagen: ./,
   );
-  assert.equal((await editorText()).join('\n'), DEMO.de);
+  assert.equal(await editorText(app), DEMO.de);
 
   // Any later notice would be a write tried and failed: count them past the first save run.
   await app.script(`window.__notices = 0;
@@ -31,7 +30,7 @@ test('when the settings cannot be loaded nothing is written', async (t) => {
       .observe(document.getElementById('toast'), { childList: true, characterData: true });`);
   await sleep(1500);
   assert.equal(await app.script('return window.__notices'), 0);
-  const notesDir = join(app.folders.documents, 'Quillsum');
+  const notesDir = notesOf(app.folders);
   assert.equal(existsSync(notesDir), false);
   assert.equal(readFileSync(join(app.folders.config, 'com.quillsum.desktop'), 'utf8'), BLOCKER);
 

@@ -2,7 +2,7 @@
 // renaming by the first line, and the writes of the close sequence.
 import assert from 'node:assert/strict';
 import { existsSync, mkdirSync, renameSync, writeFileSync } from 'node:fs';
-import { join } from 'node:path';
+import { dirname, join } from 'node:path';
 import { test } from 'node:test';
 import { By, Key } from 'selenium-webdriver';
 import { convertText } from '../../src/engine/index.js';
@@ -52,7 +52,7 @@ test('broken or out-of-set settings give the defaults without a notice', async (
   for (const stored of ['{', 'null', '{"dec":"99","theme":"xx","lang":7,"notesDir":""}']) {
     const app = await launch(t, {
       prepare(folders) {
-        mkdirSync(join(folders.config, 'com.quillsum.desktop'), { recursive: true });
+        mkdirSync(dirname(settingsPath(folders)), { recursive: true });
         writeFileSync(settingsPath(folders), stored);
       },
     });
@@ -78,7 +78,7 @@ test('the stored open note opens, else the newest', async (t) => {
   const stored = await launch(t, {
     prepare(folders) {
       folder(folders);
-      mkdirSync(join(folders.config, 'com.quillsum.desktop'), { recursive: true });
+      mkdirSync(dirname(settingsPath(folders)), { recursive: true });
       writeFileSync(settingsPath(folders), settingsText({ activeFile: 'Alt', notesDir: notesOf(folders) }));
     },
   });
