@@ -5,13 +5,13 @@ import { applyRates, setDecimals } from './engine/index.js';
 import { IS_APP, listen } from './host/shell.js';
 import { quit } from './host/commands.js';
 import { demoNotes, load } from './store/notes.js';
-import { flushAll, save } from './store/save.js';
+import { flushAll } from './store/save.js';
 import { emit } from './store/events.js';
 import { askUser } from './store/dialogs.js';
 import { t } from './texts/texts.js';
-import { initSheet, layout, render } from './view/dom/sheet.js';
-import { initEditor, resetHistory, setSel } from './editor/dom/editor.js';
-import { initNoteList, renderList } from './ui/dom/notelist.js';
+import { initSheet } from './view/dom/sheet.js';
+import { initEditor } from './editor/dom/editor.js';
+import { initNoteList, switchTo } from './ui/dom/notelist.js';
 import { initControls } from './ui/dom/controls.js';
 import { applyLang } from './ui/dom/lang.js';
 import { initKeys } from './ui/dom/keys.js';
@@ -42,18 +42,7 @@ async function loadOrDemo() {
 }
 
 function takeDecimals() {
-  const dec = state.dec || 'auto';
-  setDecimals(dec);
-  document.getElementById('dec').value = dec;
-}
-
-function showOpenNote() {
-  const note = state.notes.find((n) => n.id === state.active);
-  context.text = note ? note.text : '';
-  render();
-  renderList();
-  setSel(0, 0);
-  resetHistory();
+  document.getElementById('dec').value = setDecimals(state.dec);
 }
 
 // A write that failed during the flush would lose its changes: ask before ending.
@@ -68,12 +57,10 @@ async function start() {
   applyRates();
   takeDecimals();
   applyLang();
-  showOpenNote();
+  switchTo(state.active);
   // The benchmark times start-up to this mark: the open note's results on screen. A frame's
   // callbacks run before it is drawn, so the mark waits for the task after the frame.
   requestAnimationFrame(() => setTimeout(() => performance.mark('first-render')));
-  document.fonts.ready.then(layout);
-  save();
   startPolling();
   await listen('close-requested', closeSequence);
   document.documentElement.dataset.ready = '1';
