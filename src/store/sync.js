@@ -6,6 +6,7 @@ import * as host from '../host/commands.js';
 import { t } from '../texts/texts.js';
 import { dlgOpen } from './dialogs.js';
 import { emit } from './events.js';
+import { firstPath } from './export.js';
 import { loadDir, noteOfFile } from './notes.js';
 import { canWrite, flushAll, saveSettings } from './save.js';
 import { titleOf } from './titles.js';
@@ -14,10 +15,10 @@ const { state } = context;
 let polling = false;
 
 // File names compare without letter case, the same way in every locale.
-export const keyOf = (name) => name.toLowerCase();
+const keyOf = (name) => name.toLowerCase();
 
 // The listed entries by key; of two names that differ only in case, the later one wins.
-export const byKey = (listing) => new Map(listing.map((entry) => [keyOf(entry.name), entry]));
+const byKey = (listing) => new Map(listing.map((entry) => [keyOf(entry.name), entry]));
 
 // What the poll knew of a note when its listing request went out.
 export const seenOf = (note) => ({ file: note.file, mtime: note.mtime, saving: note.saving });
@@ -39,18 +40,18 @@ export function decide(note, entry, { open, stale }) {
 
 // Another program may still be writing a file in place: a read can catch half of it under the
 // same millisecond as the finished file. A file younger than this is read again at the next poll.
-export const SETTLE_MS = 2000;
-export const seenTime = (modified, now = Date.now()) => (now - modified < SETTLE_MS ? modified - 2 : modified);
+const SETTLE_MS = 2000;
+const seenTime = (modified, now = Date.now()) => (now - modified < SETTLE_MS ? modified - 2 : modified);
 
 // What an answered read does, given the note's text when the read went out: take over only the
 // time (same text), the outside text, or neither when the note changed while it was read.
-export function readOutcome(note, sentText, answer) {
+function readOutcome(note, sentText, answer) {
   if (answer.text === note.text) return 'same';
   return note.text === sentText && !note.dirty ? 'reload' : 'conflict';
 }
 
 // Listed files that no note stands for, in listing order; `known` holds keys.
-export const unknownEntries = (listing, lookup, known) =>
+const unknownEntries = (listing, lookup, known) =>
   listing.filter((entry) => lookup.get(keyOf(entry.name)) === entry && !known.has(keyOf(entry.name)));
 
 // One poll: what it reads from and how it tells that the folder changed under it.
@@ -178,7 +179,7 @@ export async function chooseFolder() {
     defaultPath: context.notesDir,
     title: t('chooseFolder'),
   });
-  const path = Array.isArray(chosen) ? chosen[0] : chosen;
+  const path = firstPath(chosen);
   if (!path) return;
   // Without a folder (loading failed at start) nothing was ever written: the chosen folder
   // takes the page's notes first, so no typed word is lost.

@@ -1,6 +1,6 @@
 // The page-wide keyboard shortcuts as data. A row names its key in lower case, so Shift and
 // Caps Lock only count where a row asks for them; `ctrl` is the Ctrl or the Meta key.
-export const SHORTCUTS = [
+const SHORTCUTS = [
   { key: 'escape', act: 'close', prevent: false },
   { key: 'k', ctrl: true, act: 'search', prevent: true },
   { key: 'f', ctrl: true, shift: true, act: 'search', prevent: true },

@@ -2,7 +2,7 @@
 import { THEMES } from '../store/settings.js';
 import { t } from '../texts/texts.js';
 
-export const THEME_KEY = { auto: 'themeAuto', light: 'themeLight', dark: 'themeDark' };
+const THEME_KEY = { auto: 'themeAuto', light: 'themeLight', dark: 'themeDark' };
 
 // The entry after `theme`; an unknown value is followed by the first one, "auto".
 export const nextTheme = (theme) => THEMES[(THEMES.indexOf(theme) + 1) % THEMES.length];
