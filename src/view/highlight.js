@@ -27,7 +27,7 @@ export const escRe = (s) => s.replace(RE_CHARS, '\\$&');
 export const termsOf = (q) => q.trim().toLowerCase().split(/\s+/).filter(Boolean);
 
 // One case-insensitive pattern of all terms; at one position the term listed first wins.
-export const hitRe = (terms) => new RegExp(terms.map(escRe).join('|'), 'gi');
+export const hitRe = (terms, flags = 'gi') => new RegExp(terms.map(escRe).join('|'), flags);
 
 const span = (cls, html) => `<span class="${cls}">${html}</span>`;
 

@@ -4,23 +4,20 @@
 import { context } from '../../context.js';
 import { save } from '../../store/save.js';
 import { $, ed } from '../../ui/dom/elements.js';
-import { renderList } from '../../ui/dom/notelist.js';
-import { ensureVisible, render, updateActive } from '../../view/dom/sheet.js';
+import { scheduleList } from '../../ui/dom/notelist.js';
+import { ensureVisible, onRender, render, updateActive } from '../../view/dom/sheet.js';
 import { createHistory } from '../history.js';
 import { keepText } from '../keep.js';
 import { lineAt, lineStarts } from '../lines.js';
 import { enterEdit, hitsBox, renumber, tabEdit, toggleEdit } from '../lists.js';
-import { pointIn, readChanged, serialize, topChild } from './readback.js';
+import { NBSP, pointIn, readChanged, serialize, topChild } from './readback.js';
 
-const LIST_REFRESH_MS = 400;
-const NBSP = /\u00a0/g;
 const history = createHistory();
 let composing = false;
-let listT = null;
 let undoBtn = null;
 let redoBtn = null;
 
-// What the element shows since our last render: the text it was drawn from, and the line
+// What the element shows since the last render: the text it was drawn from, and the line
 // elements the platform has changed since (all of it when the editor's own children changed).
 // This lets a keystroke read back one line instead of the whole note.
 const drawn = { text: null, starts: null, changed: new Set(), all: true };
@@ -97,20 +94,10 @@ export function setSel(s, e) {
   updateActive();
 }
 
-function scheduleList() {
-  clearTimeout(listT);
-  listT = setTimeout(renderList, LIST_REFRESH_MS);
-}
-
 export function persist() {
   if (!keepText(context.text)) return;
   save();
   scheduleList();
-}
-
-function show() {
-  render();
-  drawnNow();
 }
 
 export function setModel(nt, s, e, kind) {
@@ -119,7 +106,7 @@ export function setModel(nt, s, e, kind) {
   context.text = r.text;
   context.sel = { s: r.s, e: r.e };
   persist();
-  show();
+  render();
   setSel(r.s, r.e);
   history.record(kind, before, context.text, context.sel);
   updateHistBtns();
@@ -142,20 +129,13 @@ export function syncFromDom() {
   setModel(text, text.length, text.length, 'typing');
 }
 
-function handleEnter(plain) {
+// A list edit of the text at the current selection: `change(text, s, e, ...args)`.
+function atSel(change, ...args) {
   const { s, e } = curSel();
-  apply(enterEdit(context.text, s, e, plain));
+  apply(change(context.text, s, e, ...args));
 }
 
-function toggleBox() {
-  const { s, e } = curSel();
-  apply(toggleEdit(context.text, s, e));
-}
-
-function tab(shift) {
-  const { s, e } = curSel();
-  apply(tabEdit(context.text, s, e, shift));
-}
+const toggleBox = () => atSel(toggleEdit);
 
 export function resetHistory() {
   history.reset(context.text, context.sel);
@@ -165,7 +145,7 @@ export function resetHistory() {
 function restore(txt, s, e) {
   context.text = txt;
   persist();
-  show();
+  render();
   setSel(s, e);
   ensureVisible();
 }
@@ -205,7 +185,7 @@ function onKeyDown(event) {
   const key = keyName(event);
   if (key === 'tab') {
     event.preventDefault();
-    tab(event.shiftKey);
+    atSel(tabEdit, event.shiftKey);
     return;
   }
   if (!(event.ctrlKey || event.metaKey) || !Object.hasOwn(CTRL_KEYS, key)) return;
@@ -215,8 +195,8 @@ function onKeyDown(event) {
 
 // The platform's own changes of these kinds are refused; some are done on the text instead.
 const INPUT_TYPES = {
-  insertParagraph: () => handleEnter(false),
-  insertLineBreak: () => handleEnter(true),
+  insertParagraph: () => atSel(enterEdit, false),
+  insertLineBreak: () => atSel(enterEdit, true),
   historyUndo: () => undo(),
   historyRedo: () => redo(),
   insertFromDrop: null,
@@ -310,6 +290,7 @@ export function initEditor() {
   undoBtn = $('#undoBtn');
   redoBtn = $('#redoBtn');
   watch.observe(ed, { childList: true, characterData: true, subtree: true });
+  onRender(drawnNow);
   const on = {
     compositionstart: () => {
       composing = true;

@@ -5,7 +5,7 @@ const TEXT = 3;
 const ELEMENT = 1;
 const isBlock = (n) => n.nodeType === ELEMENT && BLOCK.has(n.nodeName);
 const isBreak = (n) => n.nodeType === ELEMENT && n.nodeName === 'BR';
-const NBSP = /\u00a0/g;
+export const NBSP = /\u00a0/g;
 
 // Collects text and resolves points ({node, offset}) to offsets the first time they are met.
 class Reader {

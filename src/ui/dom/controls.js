@@ -7,14 +7,13 @@ import { save } from '../../store/save.js';
 import { render } from '../../view/dom/sheet.js';
 import { setSel } from '../../editor/dom/editor.js';
 import { nextTheme, shownTheme, themeName, themeNotice } from '../theme.js';
-import { $, docEl, helpEl, page, side } from './elements.js';
+import { $, docEl, helpEl, page, side, statusText } from './elements.js';
 import { toast } from './toast.js';
 
 const { state } = context;
 const root = document.documentElement;
 const themeBtn = $('#themeBtn');
 const decSel = $('#dec');
-const statusText = $('#statusText');
 
 // Result cells carry their line index in data-i, not a text key.
 const TEXT_KEYS = '[data-i]:not(#res *)';

@@ -9,3 +9,4 @@ export const qIn = $('#q');
 export const side = $('#side');
 export const helpEl = $('#help');
 export const fileMenu = $('#fileMenu');
+export const statusText = $('#statusText');

@@ -9,7 +9,7 @@ import { blankNote } from '../../store/notes.js';
 import { baseName, crlf, fileName, firstPath, lf, withResults } from '../../store/export.js';
 import { chooseFolder } from '../../store/sync.js';
 import { copyAll, copyResult } from './copy.js';
-import { $, fileMenu, resEl } from './elements.js';
+import { $, fileMenu, resEl, statusText } from './elements.js';
 import { addNote } from './notelist.js';
 import { updateRates } from './rates.js';
 import { toast } from './toast.js';
@@ -81,7 +81,7 @@ export function initFiles() {
   document.addEventListener('click', (event) => {
     if (!fileMenu.hidden && !fileMenu.contains(event.target)) fileMenu.hidden = true;
   });
-  $('#statusText').addEventListener('click', openFolder);
+  statusText.addEventListener('click', openFolder);
   resEl.addEventListener('click', copyResult);
   $('#copyAll').addEventListener('click', copyAll);
 }

@@ -9,9 +9,8 @@ import { titleOf } from '../../store/titles.js';
 import { t } from '../../texts/texts.js';
 import { markHTML, termsOf } from '../../view/highlight.js';
 import { ensureVisible, render } from '../../view/dom/sheet.js';
-import { $, docEl, qIn } from './elements.js';
+import { $, docEl, qIn, side } from './elements.js';
 
-const side = $('#side');
 const list = $('#notes');
 const hits = $('#hits');
 const qClear = $('#qClear');
@@ -57,6 +56,14 @@ function row(note, terms, now) {
 // so a folder of a thousand notes holds back neither the first picture nor a keystroke.
 const SLICE = 60;
 let slicing = 0;
+// A refresh asked for while typing, so titles and snippets follow once typing pauses.
+const LIST_REFRESH_MS = 400;
+let refresh = 0;
+
+export function scheduleList() {
+  clearTimeout(refresh);
+  refresh = setTimeout(renderList, LIST_REFRESH_MS);
+}
 
 function appendRows(shown, from, terms, now) {
   if (from >= shown.length) return;
@@ -74,6 +81,7 @@ export function renderList() {
   hits.textContent = terms.length ? counted : '';
   qClear.hidden = !context.query;
   const now = Date.now();
+  clearTimeout(refresh);
   clearTimeout(slicing);
   const first = rowsInSight() + SLICE;
   list.replaceChildren(...shown.slice(0, first).map((note) => row(note, terms, now)));

@@ -7,14 +7,13 @@
 // Whatever the platform changed in the elements (typing, merging lines) or another module wrote
 // into the cells is noted by a mutation observer, and those elements are drawn anew.
 import { context, evaluate, HEAD_RE, t } from '../../engine/index.js';
+import { topChild } from '../../editor/dom/readback.js';
 import { lineAt } from '../../editor/lines.js';
 import { $, docEl, ed, page, resEl } from '../../ui/dom/elements.js';
 import { hang, hitRe, hlLine, termsOf } from '../highlight.js';
 import { PAGE_H, breakTops, marginOf, pagesFor, statText, zoomText } from '../pages.js';
 import { groupedColumn } from './groups.js';
 import { markTerms } from './marks.js';
-
-export { markTerms };
 
 const statEl = $('#stat');
 // The widest window that takes the narrow layout.
@@ -41,7 +40,6 @@ const touched = new WeakSet();
 // Whether the columns' own children changed behind our back; at first nothing of theirs is ours.
 const shaken = { ed: true, res: true };
 const watch = new MutationObserver(noteChanges);
-let watching = false;
 const WATCH = { childList: true, subtree: true, characterData: true, attributes: true };
 
 // A row is a child of the editor, a cell a child of a group of the results column.
@@ -91,7 +89,9 @@ function drawRow(row, raw, calc, look) {
     if (style) el.setAttribute('style', style);
     else el.removeAttribute('style');
   }
-  el.innerHTML = markup(hlLine(raw, look.names, calc));
+  const html = hlLine(raw, look.names, calc);
+  el.innerHTML = markup(html);
+  row.html = html;
   row.raw = raw;
   row.calc = calc;
   row.marked = look.find !== null && look.find.test(raw);
@@ -99,7 +99,7 @@ function drawRow(row, raw, calc, look) {
 }
 
 function newRow(raw, calc, look) {
-  const row = { el: document.createElement('div'), raw, calc, marked: false, h: 0 };
+  const row = { el: document.createElement('div'), raw, calc, html: '', marked: false, h: 0 };
   drawRow(row, raw, calc, look);
   return row;
 }
@@ -214,11 +214,6 @@ function fragmentOf(items) {
 
 // Draws what changed and answers the rows that were drawn, whose heights may have changed.
 function draw() {
-  if (!watching) {
-    watch.observe(ed, WATCH);
-    watch.observe(resEl, WATCH);
-    watching = true;
-  }
   if (shaken.ed || shaken.res) adopt();
   const last = evaluate(context.text);
   context.last = last;
@@ -236,7 +231,7 @@ function draw() {
   const look = {
     names: last.names,
     terms,
-    find: terms.length ? new RegExp(hitRe(terms).source, 'i') : null,
+    find: terms.length ? hitRe(terms, 'i') : null,
     tip: t('resTip'),
   };
   const renamed = changedNames(last.names);
@@ -244,8 +239,7 @@ function draw() {
   const reterm = key !== drawn.terms;
   // A kept row needs drawing again when what its markup depends on changed.
   const stale = (row, raw, calc) => calc !== row.calc
-    || (calc && (relang || (renamed.some((name) => raw.includes(name))
-      && hlLine(raw, drawn.names, true) !== hlLine(raw, last.names, true))))
+    || (calc && (relang || (renamed.some((name) => raw.includes(name)) && hlLine(raw, last.names, true) !== row.html)))
     || (reterm && (row.marked || (look.find !== null && look.find.test(raw))));
 
   const fresh = replaceMiddle(p, s, lines, last, look);
@@ -333,9 +327,7 @@ function activeLine() {
   if (!ds || !ds.rangeCount || !ed.contains(ds.focusNode)) return -1;
   const kids = ed.childNodes;
   if (ds.focusNode === ed) return Math.min(ds.focusOffset, kids.length - 1);
-  let top = ds.focusNode;
-  while (top.parentNode !== ed) top = top.parentNode;
-  return Array.prototype.indexOf.call(kids, top);
+  return Array.prototype.indexOf.call(kids, topChild(ed, ds.focusNode));
 }
 
 function markActive() {
@@ -349,8 +341,13 @@ function markActive() {
   for (const el of [line, cell]) if (el && !el.classList.contains('cur')) el.classList.add('cur');
 }
 
+// Called after every render, when the elements show `context.text` exactly.
+const rendered = [];
+export const onRender = (fn) => rendered.push(fn);
+
 export function render() {
   own(() => arrange(draw()));
+  for (const fn of rendered) fn();
 }
 
 export function layout() {
@@ -407,6 +404,8 @@ function resized() {
 }
 
 export function initSheet() {
+  watch.observe(ed, WATCH);
+  watch.observe(resEl, WATCH);
   const sizes = new ResizeObserver(resized);
   sizes.observe(docEl);
   sizes.observe(ed);
