@@ -10,31 +10,35 @@ function newGroup() {
   return group;
 }
 
-// A group grown past twice its size is cut into groups of GROUP cells.
-function split(group) {
-  const n = group.childElementCount;
-  if (n <= 2 * GROUP) return;
-  const kids = [...group.children];
-  let after = group;
-  for (let k = GROUP; k < n; k += GROUP) {
-    const next = newGroup();
-    next.append(...kids.slice(k, k + GROUP));
-    after.after(next);
-    after = next;
-  }
-}
-
 export function groupedColumn(column) {
+  // Fresh groups of GROUP cells, filled before they enter the column, after `after` or at its end.
+  function placeGroups(cells, after) {
+    for (let k = 0; k < cells.length; k += GROUP) {
+      const group = newGroup();
+      group.append(...cells.slice(k, k + GROUP));
+      if (after) after.after(group);
+      else column.append(group);
+      after = group;
+    }
+  }
+
   return {
     // The cell elements `els` go before the cell element `before`, or at the end when null.
     insert(els, before) {
       if (!els.length) return;
-      let group = before?.parentNode ?? column.lastElementChild;
-      if (!group) group = column.appendChild(newGroup());
-      const frag = document.createDocumentFragment();
-      frag.append(...els);
-      group.insertBefore(frag, before ?? null);
-      split(group);
+      const group = before?.parentNode ?? column.lastElementChild;
+      if (group && group.childElementCount + els.length <= 2 * GROUP) {
+        const frag = document.createDocumentFragment();
+        frag.append(...els);
+        group.insertBefore(frag, before ?? null);
+        return;
+      }
+      // Too many for one group: the new cells and the group's cells from `before` on move into
+      // fresh groups after it.
+      const moved = [];
+      for (let n = before; n; n = n.nextSibling) moved.push(n);
+      placeGroups([...els, ...moved], group);
+      if (group && !group.firstChild) group.remove();
     },
     remove(el) {
       const group = el.parentNode;
