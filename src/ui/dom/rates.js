@@ -15,8 +15,9 @@ export function updateRatesLabel() {
   dateLabel.textContent = state.rates ? fmtDate(state.rates.date) : t('ratesNever');
 }
 
-// Once the new record is in the state, a failure further on still leaves it there.
-async function download() {
+// Once the new record is in the state, a failure further on still leaves it there. Nobody waits
+// for it: the page stays usable while the requests are pending.
+export async function updateRates() {
   toast(t('ratesLoading'));
   try {
     const rates = await fetchRates();
@@ -29,9 +30,4 @@ async function download() {
   } catch {
     toast(t('ratesFail'));
   }
-}
-
-// Returns at once; the page stays usable while the requests are pending.
-export function updateRates() {
-  download();
 }
