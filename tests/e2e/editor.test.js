@@ -5,7 +5,7 @@ import { join } from 'node:path';
 import { test } from 'node:test';
 import { By, Key } from 'selenium-webdriver';
 import { launch, python, root, sleep, waitFor } from './harness.js';
-import { notesOf, read, withNote } from './notes-fixture.js';
+import { keys, notesOf, read, withNote } from './notes-fixture.js';
 
 const noteFile = (app, name) => join(notesOf(app.folders), `${name}.calc`);
 
@@ -31,12 +31,6 @@ const shown = (app) =>
 const result = (app, line) => app.script(`return document.querySelector('#res [data-i="${line}"]').textContent`);
 const dimmed = (app) =>
   app.script(`return ['undoBtn', 'redoBtn'].map((id) => document.getElementById(id).classList.contains('dim'))`);
-
-// Each piece in a call of its own: the driver lets a chord's modifiers go only at a call's end.
-async function keys(app, ...pieces) {
-  const ed = await app.driver.findElement(By.id('ed'));
-  for (const piece of pieces) await ed.sendKeys(piece);
-}
 
 test('typing updates results and reaches the file; paste, copy and cut are plain text; dead keys compose once', async (t) => {
   const app = await launch(t, { prepare: withNote('Rechnung', 'Rechnung\nx = 2 * 3') });

@@ -12,7 +12,7 @@ import { test } from 'node:test';
 import { promisify } from 'node:util';
 import { By, Key } from 'selenium-webdriver';
 import { freshHome, launch, python, root, sleep, waitFor } from './harness.js';
-import { editorText, notesOf, settingsPath, withNote } from './notes-fixture.js';
+import { editorText, notesOf, notice, settingsPath, withNote } from './notes-fixture.js';
 
 const run = promisify(execFile);
 const NOTE = '# Kosten: Q1/2025?\nMiete: 700 € + 50 €\nFläche = 2 m * 3\n1/0\nText\n';
@@ -30,7 +30,6 @@ const clipboard = async (app) => (await run(python, ['-c', READ_CLIPBOARD], { en
 
 const el = (app, css) => app.driver.findElement(By.css(css));
 const click = async (app, css) => (await el(app, css)).click();
-const notice = (app) => app.script('return document.getElementById("toast").textContent');
 // Waits for the notice, then compares, so that a wrong one is shown as it is.
 async function noticeIs(app, expected) {
   const fits = (text) => (expected instanceof RegExp ? expected.test(text) : text === expected);

@@ -7,7 +7,7 @@ import { test } from 'node:test';
 import { By, Key } from 'selenium-webdriver';
 import { I18N } from '../../src/texts/texts.js';
 import { launch, sleep, waitFor } from './harness.js';
-import { editorText, notesFolder, notesOf, read, settingsPath } from './notes-fixture.js';
+import { editorText, firstSaveRun, notesFolder, notesOf, notice, read, settingsPath, titles } from './notes-fixture.js';
 
 const now = Date.now() / 1000;
 const GERMAN = [
@@ -23,9 +23,7 @@ const ENGLISH = {
 
 const fileOf = (app, name) => read(join(notesOf(app.folders), `${name}.calc`));
 const cells = (app) => app.script('return [...document.querySelectorAll("#res > .grp > *")].map((c) => c.textContent)');
-const noticeText = (app) => app.script('return document.getElementById("toast").textContent');
 const asked = (app) => app.script('return (window.__testDialogsAsked ?? []).map((q) => q.args.message)');
-const titles = (app) => app.script('return [...document.querySelectorAll("#notes .note .t")].map((t) => t.textContent)');
 const storedLang = (app) => JSON.parse(read(settingsPath(app.folders)) ?? '{}').lang;
 
 // The page's language as a user and assistive tools see it.
@@ -75,15 +73,13 @@ async function clickFlag(app, lang, answer) {
 }
 
 async function switched(app, lang) {
-  const notice = I18N[lang].langSet;
-  await waitFor(async () => (await noticeText(app)) === notice, `the notice "${notice}"`);
+  const text = I18N[lang].langSet;
+  await waitFor(async () => (await notice(app)) === text, `the notice "${text}"`);
 }
-
-const settled = (app) => waitFor(() => read(settingsPath(app.folders))?.includes('activeFile'), 'the first save run');
 
 test('switching to English with Yes rewrites every note\'s numbers and writes them at once', async (t) => {
   const app = await launch(t, { prepare: notesFolder(GERMAN) });
-  await settled(app);
+  await firstSaveRun(app);
   await expectShown(app, 'de');
   const order = await titles(app);
 
@@ -91,7 +87,7 @@ test('switching to English with Yes rewrites every note\'s numbers and writes th
   await clickFlag(app, 'de', true);
   await sleep(300);
   assert.deepEqual(await asked(app), []);
-  assert.equal(await noticeText(app), '');
+  assert.equal(await notice(app), '');
 
   // When the notice shows and when each file changes, on the one clock of this machine.
   const changed = new Map();
@@ -118,7 +114,7 @@ test('switching to English with Yes rewrites every note\'s numbers and writes th
 
 test('switching with No keeps every note, yet the interface and the reading of numbers switch', async (t) => {
   const app = await launch(t, { prepare: notesFolder(GERMAN) });
-  await settled(app);
+  await firstSaveRun(app);
   await app.driver.findElement(By.id('ed')).click();
   await app.driver.actions().keyDown(Key.CONTROL).sendKeys(Key.END).keyUp(Key.CONTROL).perform();
   await app.driver.actions().sendKeys(Key.ENTER, '1,5 * 2').perform();
@@ -147,7 +143,7 @@ test('switching with No keeps every note, yet the interface and the reading of n
 
 test('the help drawer and the page language follow the switch in both directions', async (t) => {
   const app = await launch(t, { lang: 'en', prepare: notesFolder([['Quote', 'Quote\nLabour 2.5 h * 68 €/h\nround(2.567, 2)']]) });
-  await settled(app);
+  await firstSaveRun(app);
   await expectShown(app, 'en');
   await app.driver.findElement(By.id('helpBtn')).click();
   const dir = notesOf(app.folders);

@@ -6,7 +6,7 @@ import { join } from 'node:path';
 import { test } from 'node:test';
 import { By, Key } from 'selenium-webdriver';
 import { launch, sleep, waitFor } from './harness.js';
-import { calcFiles, editorText, notesFolder, notesOf, read } from './notes-fixture.js';
+import { calcFiles, editorText, keys, notesFolder, notesOf, read } from './notes-fixture.js';
 
 const trashOf = (folders) => join(notesOf(folders), '.papierkorb');
 const trashed = (folders, name) =>
@@ -54,12 +54,6 @@ async function clickDelete(app, title, answer = true) {
       if (!['StaleElementReferenceError', 'ElementNotInteractableError'].includes(error.name)) throw error;
     }
   }
-}
-
-// Each key sequence goes by itself: within one, the driver keeps a chord's Ctrl held for the keys after it.
-async function typeIntoEditor(app, ...keys) {
-  const ed = await app.driver.findElement(By.id('ed'));
-  for (const key of keys) await ed.sendKeys(key);
 }
 
 const now = Math.floor(Date.now() / 1000);
@@ -189,10 +183,10 @@ test('a new note from the button or Ctrl+N opens at its end, ends the search and
   const listed = await sidebar(app);
   assert.equal(listed.hits, '');
   assert.deepEqual(listed.rows.map(({ title, on }) => [title, on]), [['Neue Notiz', true], ['Einkauf', false]]);
-  await typeIntoEditor(app, '5 m');
+  await keys(app, '5 m');
   await waitFor(() => read(join(dir, 'Neue Notiz.calc')) === '# Neue Notiz\n\n5 m', 'the new note as a file');
 
-  await typeIntoEditor(app, Key.chord(Key.CONTROL, 'n'));
+  await keys(app, Key.chord(Key.CONTROL, 'n'));
   await waitFor(async () => (await editorText(app)) === '# Neue Notiz\n\n', 'the second new note');
   assert.deepEqual((await sidebar(app)).rows.map((row) => row.on), [true, false, false]);
   await waitFor(() => calcFiles(dir).length === 3, 'the second new file');
@@ -219,14 +213,14 @@ test('deleting asks, moves the file to the trash and reopens the open note from 
     'Notiz „Zwei“ löschen?\n\nDie Datei wird in den Unterordner „.papierkorb“ verschoben.',
   );
 
-  await typeIntoEditor(app, Key.chord(Key.CONTROL, Key.END));
+  await keys(app, Key.chord(Key.CONTROL, Key.END));
   await clickDelete(app, 'Zwei');
   await waitFor(() => trashed(app.folders, 'Zwei').length === 1, 'Zwei in the trash');
   assert.equal(read(join(trashOf(app.folders), trashed(app.folders, 'Zwei')[0])), 'Zwei');
   assert.deepEqual(calcFiles(dir), ['Drei.calc', 'Eins.calc', 'Vier.calc']);
   await waitFor(async () => (await titles(app)).join() === 'Eins,Drei,Vier', 'the list without Zwei');
   assert.equal(await editorText(app), 'Eins\n1 + 1');
-  await typeIntoEditor(app, '# ');
+  await keys(app, '# ');
   assert.equal(await editorText(app), '# Eins\n1 + 1', 'the caret went back to the start');
 
   // The open note goes: the first note in the store's order opens, not the top row.
@@ -259,7 +253,7 @@ test('a failed move to the trash keeps the note in the list with its changes', a
     },
   });
   const dir = notesOf(app.folders);
-  await typeIntoEditor(app, Key.chord(Key.CONTROL, Key.END), ' + 1');
+  await keys(app, Key.chord(Key.CONTROL, Key.END), ' + 1');
   await clickDelete(app, 'Eins');
   await waitFor(
     () => app.script('return document.getElementById("toast").textContent.startsWith("Speichern fehlgeschlagen: ")'),
@@ -286,9 +280,9 @@ test('deleting waits for the note\'s running write and its rewrite, so no write 
       return new Promise((done) => { window.__release = () => done(answer); });
     };`);
   const sent = async () => (await app.script('return window.__sent')).filter((c) => /note$/.test(c));
-  await typeIntoEditor(app, Key.chord(Key.CONTROL, Key.END), ' a');
+  await keys(app, Key.chord(Key.CONTROL, Key.END), ' a');
   await waitFor(() => app.script('return Boolean(window.__release)'), 'the held write');
-  await typeIntoEditor(app, ' b');
+  await keys(app, ' b');
   await clickDelete(app, 'Eins');
   await sleep(800);
   assert.deepEqual(await sent(), ['write_note'], 'nothing is moved while the write runs');

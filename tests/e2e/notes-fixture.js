@@ -1,6 +1,8 @@
-// The notes folder and settings file of a test home, and the editor's text as the page shows it.
+// The notes folder and settings file of a test home, and the editor, the note list and the notice
+// as the page shows them.
 import { existsSync, mkdirSync, readdirSync, readFileSync, utimesSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
+import { By } from 'selenium-webdriver';
 import { waitFor } from './harness.js';
 
 export const notesOf = (folders) => join(folders.documents, 'Quillsum');
@@ -22,6 +24,19 @@ export function notesFolder(entries) {
 
 export const editorText = (app) =>
   app.script('return [...document.querySelectorAll("#ed > .ln")].map((l) => l.textContent).join("\\n")');
+export const titles = (app) => app.script('return [...document.querySelectorAll("#notes .note .t")].map((t) => t.textContent)');
+export const notice = (app) => app.script('return document.getElementById("toast").textContent');
+
+// Types into the editor, each piece in a call of its own: the driver lets a chord's modifiers go
+// only at a call's end.
+export async function keys(app, ...pieces) {
+  const ed = await app.driver.findElement(By.id('ed'));
+  for (const piece of pieces) await ed.sendKeys(piece);
+}
+
+// The settings naming the open note are on disk: the first save run after the start is done.
+export const firstSaveRun = (app) =>
+  waitFor(() => read(settingsPath(app.folders))?.includes('activeFile'), 'the first save run');
 
 // One note file in the notes folder, so it opens at start.
 export const withNote = (name, text) => notesFolder([[name, text]]);

@@ -8,7 +8,7 @@ import { HEAD_RE, evaluate, setDecimals, setLang, t as text } from '../../src/en
 import { DEMO } from '../../src/texts/demo.js';
 import { hang, hlLine } from '../../src/view/highlight.js';
 import { zoomText } from '../../src/view/pages.js';
-import { editorText, notesFolder, notesOf, read } from './notes-fixture.js';
+import { editorText, keys, notesFolder, notesOf, read } from './notes-fixture.js';
 import { launch, waitFor } from './harness.js';
 import { join } from 'node:path';
 
@@ -69,12 +69,6 @@ async function assertRebuilt(app, note, options, what = '') {
     `cells ${what}`,
   );
   return { ...want, largest: seen.largest };
-}
-
-// Each piece in a call of its own: the driver lets a chord's modifiers go only at a call's end.
-async function keys(app, ...pieces) {
-  const ed = await app.driver.findElement(By.id('ed'));
-  for (const piece of pieces) await ed.sendKeys(piece);
 }
 
 const stat = (app) => app.script('return document.getElementById("stat").textContent');

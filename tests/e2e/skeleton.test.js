@@ -5,7 +5,7 @@ import { existsSync, readFileSync, rmSync } from 'node:fs';
 import { test } from 'node:test';
 import { By, Key } from 'selenium-webdriver';
 import { launch, sleep, waitFor } from './harness.js';
-import { notesOf, settingsPath, withNote } from './notes-fixture.js';
+import { notesOf, notice, settingsPath, withNote } from './notes-fixture.js';
 
 const storedSettings = (folders) => {
   const path = settingsPath(folders);
@@ -189,7 +189,7 @@ test('the status bar names the notes folder; Ctrl+S writes the settings at once,
   await click(app, 'ed');
   await withCtrl(app, 's');
   assert.deepEqual(await lastKey(app), ['s', true]);
-  assert.equal(await app.script('return document.getElementById("toast").textContent'), 'Gespeichert (passiert auch automatisch)');
+  assert.equal(await notice(app), 'Gespeichert (passiert auch automatisch)');
   await waitFor(() => storedSettings(app.folders), 'the settings written again', 550);
   assert.equal(storedSettings(app.folders).theme, 'auto');
 });

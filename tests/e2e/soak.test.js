@@ -7,7 +7,7 @@ import { join } from 'node:path';
 import { test } from 'node:test';
 import { By, Key } from 'selenium-webdriver';
 import { launch, sleep, waitFor } from './harness.js';
-import { calcFiles, editorText, notesFolder, notesOf, openByTitle, read, settingsPath } from './notes-fixture.js';
+import { calcFiles, editorText, firstSaveRun, notesFolder, notesOf, openByTitle, read, titles } from './notes-fixture.js';
 import { notices, sentTimes, watchPage } from './page-watch.js';
 
 const TYPING_MS = 60_000;
@@ -87,7 +87,7 @@ test('typing for a minute while another program changes the folder loses nothing
     ]),
   });
   const dir = notesOf(app.folders);
-  await waitFor(() => read(settingsPath(app.folders))?.includes('activeFile'), 'the first save run');
+  await firstSaveRun(app);
   await watchPage(app);
   const other = startOtherProgram(t, dir);
   await other.ready();
@@ -113,10 +113,8 @@ test('typing for a minute while another program changes the folder loses nothing
   await waitFor(async () => (await sentTimes(app, 'list_meta')).length >= polled + 2, 'two more polls', 20_000);
   assert.equal(await editorText(app), typed);
 
-  const rows = async () =>
-    app.script('return [...document.querySelectorAll("#notes .note .t")].map((title) => title.textContent)');
   const others = calcFiles(dir).filter((name) => name !== 'Tippen.calc').map((name) => name.slice(0, -'.calc'.length));
-  assert.deepEqual((await rows()).sort(), ['Tippen', ...others].sort());
+  assert.deepEqual((await titles(app)).sort(), ['Tippen', ...others].sort());
   for (const name of others) {
     await openByTitle(app, name);
     assert.equal(await editorText(app), read(join(dir, `${name}.calc`)), name);

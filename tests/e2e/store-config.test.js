@@ -6,7 +6,7 @@ import { join } from 'node:path';
 import { test } from 'node:test';
 import { DEMO } from '../../src/texts/demo.js';
 import { launch, sleep, waitFor } from './harness.js';
-import { editorText, notesOf } from './notes-fixture.js';
+import { editorText, notesOf, notice } from './notes-fixture.js';
 
 const BLOCKER = 'a plain file where the settings folder belongs';
 
@@ -18,10 +18,7 @@ test('when the settings cannot be loaded nothing is written', async (t) => {
       writeFileSync(join(folders.config, 'com.quillsum.desktop'), BLOCKER);
     },
   });
-  assert.match(
-    await app.script('return document.getElementById("toast").textContent'),
-    /^Speichern fehlgeschlagen: ./,
-  );
+  assert.match(await notice(app), /^Speichern fehlgeschlagen: ./);
   assert.equal(await editorText(app), DEMO.de);
 
   // Any later notice would be a write tried and failed: count them past the first save run.

@@ -8,11 +8,10 @@ import { By, Key } from 'selenium-webdriver';
 import { convertText } from '../../src/engine/index.js';
 import { DEMO } from '../../src/texts/demo.js';
 import { launch, sleep, waitFor } from './harness.js';
-import { calcFiles, editorText, notesFolder, notesOf, read, settingsPath } from './notes-fixture.js';
+import { calcFiles, editorText, firstSaveRun, notesFolder, notesOf, notice, read, settingsPath } from './notes-fixture.js';
 
 const settingsText = (record) => JSON.stringify(record, null, 2);
 const cell = (app, index) => app.script(`return document.querySelector('#res [data-i="${index}"]').textContent`);
-const noticeText = (app) => app.script('return document.getElementById("toast").textContent');
 
 // Focuses the editor, presses Ctrl with `ctrlKey`, then types `text` as real key events.
 async function typeIntoEditor(app, ctrlKey, text = '') {
@@ -34,7 +33,7 @@ for (const lang of ['de', 'en']) {
     const dir = notesOf(app.folders);
     const [open, other] = FIRST_FILES[lang];
     const otherLang = lang === 'de' ? 'en' : 'de';
-    await waitFor(() => read(settingsPath(app.folders))?.includes('activeFile'), 'the settings with the open note');
+    await firstSaveRun(app);
     assert.deepEqual(calcFiles(dir), [`${FIRST_FILES.de[1]}.calc`, `${FIRST_FILES.de[0]}.calc`]);
     assert.equal(read(join(dir, `${open}.calc`)), DEMO[lang]);
     assert.equal(read(join(dir, `${other}.calc`)), convertText(DEMO[otherLang], otherLang, lang));
@@ -58,8 +57,8 @@ test('broken or out-of-set settings give the defaults without a notice', async (
     });
     assert.equal(await app.script('return document.documentElement.hasAttribute("data-theme")'), false, stored);
     assert.equal(await app.script('return document.getElementById("dec").value'), 'auto', stored);
-    assert.equal(await noticeText(app), '', stored);
-    await waitFor(() => read(settingsPath(app.folders))?.includes('activeFile'), 'the settings');
+    assert.equal(await notice(app), '', stored);
+    await firstSaveRun(app);
     assert.deepEqual(
       JSON.parse(read(settingsPath(app.folders))),
       { dec: 'auto', theme: 'auto', lang: 'de', rates: null, notesDir: notesOf(app.folders), activeFile: FIRST_FILES.de[0] },
@@ -133,7 +132,7 @@ test('closing writes a change made just before and ends with 0', async (t) => {
 test('a close whose write fails asks before it discards the change', async (t) => {
   const app = await launch(t, { prepare: notesFolder([['Liste', 'Liste\n']]) });
   const dir = notesOf(app.folders);
-  await waitFor(() => read(settingsPath(app.folders))?.includes('activeFile'), 'the first save run');
+  await firstSaveRun(app);
   // The folder goes away and a plain file takes its place: every write fails from now on.
   renameSync(dir, `${dir}.weg`);
   writeFileSync(dir, 'kein Ordner');
@@ -145,7 +144,7 @@ test('a close whose write fails asks before it discards the change', async (t) =
   assert.equal(asked.args.message, 'Einige Änderungen konnten nicht gespeichert werden. Trotzdem schließen und diese Änderungen verwerfen?');
   await sleep(500);
   assert.equal(app.hasEnded(), false);
-  assert.match(await noticeText(app), /^Speichern fehlgeschlagen: /);
+  assert.match(await notice(app), /^Speichern fehlgeschlagen: /);
   assert.equal(await editorText(app), 'Liste\n5 kg');
 
   // The host lets the next close request through at once.

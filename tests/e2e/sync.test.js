@@ -7,7 +7,7 @@ import { test } from 'node:test';
 import { By, Key } from 'selenium-webdriver';
 import { DEMO } from '../../src/texts/demo.js';
 import { launch, sleep, waitFor } from './harness.js';
-import { calcFiles, editorText, notesFolder, notesOf, openByTitle, read, settingsPath } from './notes-fixture.js';
+import { calcFiles, editorText, firstSaveRun, notesFolder, notesOf, openByTitle, read, settingsPath, titles } from './notes-fixture.js';
 import { notices, sentTimes, watchPage } from './page-watch.js';
 
 const now = Math.floor(Date.now() / 1000);
@@ -27,7 +27,6 @@ const caret = (app) =>
     return lines.slice(0, lines.indexOf(line)).reduce((n, l) => n + l.textContent.length + 1, 0)
       + within.toString().length;`);
 
-const titles = (app) => app.script('return [...document.querySelectorAll("#notes .note .t")].map((t) => t.textContent)');
 const cell = (app, index) => app.script(`return document.querySelector('#res [data-i="${index}"]').textContent`);
 const undoDim = (app) => app.script('return document.getElementById("undoBtn").classList.contains("dim")');
 
@@ -48,7 +47,6 @@ async function keys(app, ...sequence) {
 }
 
 const writeOutside = (app, name, text) => writeFileSync(join(notesOf(app.folders), `${name}.calc`), text);
-const firstSaveRun = (app) => waitFor(() => read(settingsPath(app.folders))?.includes('activeFile'), 'the first save run');
 
 test('a clean open note changed outside reloads with its caret kept, within one poll', async (t) => {
   const app = await launch(t, {
