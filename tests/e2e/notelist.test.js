@@ -6,7 +6,7 @@ import { join } from 'node:path';
 import { test } from 'node:test';
 import { By, Key } from 'selenium-webdriver';
 import { launch, sleep, waitFor } from './harness.js';
-import { calcFiles, editorText, keys, notesFolder, notesOf, read } from './notes-fixture.js';
+import { calcFiles, editorText, keys, notesFolder, notesOf, read, retryRow } from './notes-fixture.js';
 
 const trashOf = (folders) => join(notesOf(folders), '.papierkorb');
 const trashed = (folders, name) =>
@@ -41,19 +41,15 @@ async function rowOf(app, title) {
 }
 
 // Points at the row, as a user does to see its delete button, and clicks it; the question
-// is answered from the test queue. A list refresh between finding the row and clicking it
-// means finding it again.
+// is answered from the test queue.
 async function clickDelete(app, title, answer = true) {
   await app.script('window.__testDialogs = [arguments[0]]', answer);
-  for (;;) {
-    try {
-      const row = await rowOf(app, title);
-      await app.driver.actions().move({ origin: row }).perform();
-      return await row.findElement(By.css('.del')).click();
-    } catch (error) {
-      if (!['StaleElementReferenceError', 'ElementNotInteractableError'].includes(error.name)) throw error;
-    }
-  }
+  await retryRow(async () => {
+    const row = await rowOf(app, title);
+    await app.driver.actions().move({ origin: row }).perform();
+    await row.findElement(By.css('.del')).click();
+    return true;
+  }, `the delete button of ${title}`);
 }
 
 const now = Math.floor(Date.now() / 1000);

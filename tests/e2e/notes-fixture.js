@@ -41,20 +41,26 @@ export const firstSaveRun = (app) =>
 // One note file in the notes folder, so it opens at start.
 export const withNote = (name, text) => notesFolder([[name, text]]);
 
-// Opens the note whose row shows `title`. The list is drawn again on every poll and shortly after
-// typing, so a row found a moment ago may be gone by the click: find it again and retry.
-export async function openByTitle(app, title) {
-  const find = `return [...document.querySelectorAll('#notes .note .open')]
-    .find((row) => row.querySelector('.t').textContent === arguments[0]) ?? null`;
-  await waitFor(async () => {
+// Runs `step` until it gives a truthy value. The list is drawn again on every poll and shortly
+// after typing, so a row found a moment ago may be gone by the click: find it again and retry.
+export const retryRow = (step, what) =>
+  waitFor(async () => {
     try {
-      const row = await app.script(find, title);
-      if (!row) return false;
-      await row.click();
-      return app.script('return document.querySelector("#notes .note.on .t")?.textContent === arguments[0]', title);
+      return await step();
     } catch (error) {
       if (!['StaleElementReferenceError', 'ElementNotInteractableError'].includes(error.name)) throw error;
       return false;
     }
+  }, what);
+
+// Opens the note whose row shows `title`.
+export async function openByTitle(app, title) {
+  const find = `return [...document.querySelectorAll('#notes .note .open')]
+    .find((row) => row.querySelector('.t').textContent === arguments[0]) ?? null`;
+  await retryRow(async () => {
+    const row = await app.script(find, title);
+    if (!row) return false;
+    await row.click();
+    return app.script('return document.querySelector("#notes .note.on .t")?.textContent === arguments[0]', title);
   }, `the row of ${title}`);
 }
