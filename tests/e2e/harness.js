@@ -156,7 +156,7 @@ async function startDriver(env) {
 // `prepare(folders)` runs before the program starts, to lay down files; `lang` ("de" or "en") is
 // the system language the program starts in (German unless given); `env` adds or replaces
 // variables of the program's environment (such as PATH).
-export async function launch(t, { prepare, lang = 'de', ready = true, env: extra = {} } = {}) {
+export async function launch(t, { prepare, lang = 'de', env: extra = {} } = {}) {
   const folders = freshHome();
   const stopped = [];
   t.after(async () => {
@@ -228,6 +228,6 @@ export async function launch(t, { prepare, lang = 'de', ready = true, env: extra
       ),
     hasEnded: () => existsSync(statusFile),
   };
-  if (ready) await waitFor(() => app.script('return document.documentElement.dataset.ready'), 'the page');
+  await waitFor(() => app.script('return document.documentElement.dataset.ready'), 'the page');
   return app;
 }
