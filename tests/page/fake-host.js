@@ -16,7 +16,6 @@ const DEFAULTS = {
   write_note: writeNote,
   delete_note: () => null,
   save_settings: () => null,
-  quit: () => null,
 };
 
 export const requests = [];
@@ -51,9 +50,20 @@ export function deferred() {
   return { promise, resolve, reject };
 }
 
+// Holds every answer of `cmd` back until the test lets it go: one gate a request, in order.
+export function hold(cmd) {
+  const held = [];
+  const answer = answers[cmd];
+  answers[cmd] = (args) => {
+    const gate = deferred();
+    held.push(gate);
+    return gate.promise.then(() => answer(args));
+  };
+  return held;
+}
+
 globalThis.__QUILLSUM__ = {
   invoke: (cmd, args = {}) => request(cmd, args),
-  event: { listen: (event) => request('event.listen', { event }) },
   dialog: {
     ask: (message, options = {}) => request('dialog.ask', { ...options, message }),
     open: (options = {}) => request('dialog.open', options),

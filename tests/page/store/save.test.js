@@ -1,6 +1,6 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { answers, deferred, requests, sent } from '../fake-host.js';
+import { answers, hold, requests, sent } from '../fake-host.js';
 import { DIR, fresh, notices, settle, stored } from './setup.js';
 import { context } from '../../../src/context.js';
 import { DEMO } from '../../../src/texts/demo.js';
@@ -11,18 +11,6 @@ const { state } = context;
 
 const activeFiles = () => sent('save_settings').map((r) => JSON.parse(r.args.json).activeFile);
 const writes = () => sent('write_note').map((r) => r.args);
-
-// Holds every write_note answer back until the test lets it go.
-function holdWrites() {
-  const held = [];
-  const answer = answers.write_note;
-  answers.write_note = (args) => {
-    const gate = deferred();
-    held.push(gate);
-    return gate.promise.then(() => answer(args));
-  };
-  return held;
-}
 
 function open(...notes) {
   state.notes = notes;
@@ -90,7 +78,7 @@ test('a burst of saves gives one run 600 ms after the last; save(true) runs at o
 test('typing during a write leaves the note dirty and writes the new text at once', async () => {
   fresh();
   const note = open(newNote('# Plan\neins'));
-  const held = holdWrites();
+  const held = hold('write_note');
   const first = writeNote(note);
   assert.equal(note.saving, first);
   note.text += '\nzwei';
@@ -196,7 +184,7 @@ test('the flush: settings first, then each running write and every dirty note', 
   c.text = '# C1';
   c.dirty = true;
   save();
-  const held = holdWrites();
+  const held = hold('write_note');
   writeNote(a);
   a.text = '# A2';
 

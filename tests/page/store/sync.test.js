@@ -1,6 +1,6 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { answers, deferred, sent } from '../fake-host.js';
+import { answers, deferred, hold, sent } from '../fake-host.js';
 import { DIR, fresh, notices, settle, stored } from './setup.js';
 import { context } from '../../../src/context.js';
 import { on } from '../../../src/store/events.js';
@@ -168,15 +168,13 @@ test('a note written under a new name while the poll waits is not judged by the 
     listing: [entry('Offen', 900), entry('Alt', 500)],
     files: { Offen: { text: 'Offen\ndraußen', modified: 900 } },
   });
-  const gate = deferred();
-  const read = answers.read_note;
-  answers.read_note = (args) => gate.promise.then(() => read(args));
+  const held = hold('read_note');
   const running = poll();
   await settle();
   // While the open note's file is read, the renamed note's write is answered.
   await writeNote(renamed);
   assert.deepEqual([renamed.file, renamed.dirty], ['Neu', false]);
-  gate.resolve();
+  held[0].resolve();
   await running;
   assert.deepEqual(state.notes.map((n) => n.file), ['Offen', 'Neu'], 'neither dropped nor its old file added');
   assert.equal(reads().length, 1);
@@ -204,15 +202,13 @@ test('a note that is being written or was written since the listing request is l
 test('typing while the outside version is read turns the reload into a conflict', async () => {
   const note = stored('Plan', 'Plan\n1');
   page([note], { listing: [entry('Plan', 900)], files: { Plan: { text: 'Plan\ndraußen', modified: 900 } } });
-  const gate = deferred();
-  const read = answers.read_note;
-  answers.read_note = (args) => gate.promise.then(() => read(args));
+  const held = hold('read_note');
   const running = poll();
   await settle();
   // The editor's edit, as it reaches the store.
   Object.assign(note, { text: 'Plan\n12', dirty: true });
   context.text = note.text;
-  gate.resolve();
+  held[0].resolve();
   await running;
   assert.deepEqual([note.text, context.text, note.dirty, note.mtime], ['Plan\n12', 'Plan\n12', true, 900]);
   assert.deepEqual(notices, ['„Plan“ wurde gleichzeitig außerhalb geändert – deine Version wird gespeichert']);
