@@ -3,7 +3,7 @@
 // Usage: node bench/page.mjs [starts]
 import { spawn } from 'node:child_process';
 import { readdirSync, readFileSync } from 'node:fs';
-import { launch, sleep, waitFor } from '../tests/e2e/harness.js';
+import { sleep, waitFor, withLaunch } from '../tests/e2e/harness.js';
 import { notesFolder } from '../tests/e2e/notes-fixture.js';
 
 const STARTS = Number(process.argv[2] ?? 5);
@@ -24,7 +24,6 @@ function prepare(folders) {
   notesFolder([...notes, ['Lang', `Lang\n${noteText(999, 0)}`]])(folders);
 }
 
-const median = (xs) => [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)];
 const quantile = (xs, q) => [...xs].sort((a, b) => a - b)[Math.min(xs.length - 1, Math.floor(xs.length * q))];
 
 // Processes for which `predicate` holds, and everything they started.
@@ -86,16 +85,6 @@ function startedAt(pid) {
   return bootedAt + (ticks * 1000) / 100;
 }
 
-async function withApp(body) {
-  const cleanups = [];
-  try {
-    const app = await launch({ after: (fn) => cleanups.push(fn) }, { prepare });
-    return await body(app);
-  } finally {
-    for (const fn of cleanups.reverse()) await fn();
-  }
-}
-
 // Wheel scrolling over the sheet, as a mouse gives it: the page notes every frame while the
 // sheet moves, and the gaps between those frames are the figure.
 async function scrolling(app) {
@@ -124,7 +113,7 @@ let renders = null;
 let scrolls = null;
 let memory = null;
 for (let run = 0; run < STARTS; run++) {
-  await withApp(async (app) => {
+  await withLaunch({ prepare }, async (app) => {
     const programTree = () => treeOf(isProgram(app.folders.home));
     const [root] = programTree().filter(isProgram(app.folders.home));
     // The page may say it is ready before the frame that shows the results.
@@ -162,8 +151,8 @@ for (let run = 0; run < STARTS; run++) {
 }
 
 const ms = (x) => `${x.toFixed(1)} ms`;
-console.log(`start to results painted (1,000 notes, 1,000-line note open): median ${ms(median(startTimes))} over ${STARTS} starts (goal ≤ 600 ms)`);
-const figures = (xs) => `median ${ms(median(xs))}, p90 ${ms(quantile(xs, 0.9))}`;
+console.log(`start to results painted (1,000 notes, 1,000-line note open): median ${ms(quantile(startTimes, 0.5))} over ${STARTS} starts (goal ≤ 600 ms)`);
+const figures = (xs) => `median ${ms(quantile(xs, 0.5))}, p90 ${ms(quantile(xs, 0.9))}`;
 console.log(`input handler with render() after a one-line change, 1,000 lines: ${figures(renders.handler)} (goal for render() ≤ 8 ms median)`);
 console.log(`  to the next frame: ${figures(renders.frame)}`);
 console.log(`wheel scrolling the 1,000-line note by ${scrolls.distance} px: frame gaps ${figures(scrolls.gaps)}, longest ${ms(Math.max(...scrolls.gaps))}`);

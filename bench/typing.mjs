@@ -4,7 +4,7 @@
 import { existsSync } from 'node:fs';
 import { Key } from 'selenium-webdriver';
 import { DEMO } from '../src/texts/demo.js';
-import { launch, program, waitFor } from '../tests/e2e/harness.js';
+import { program, waitFor, withLaunch } from '../tests/e2e/harness.js';
 import { withNote } from '../tests/e2e/notes-fixture.js';
 
 const WARM_UP = 6;
@@ -49,13 +49,8 @@ const INSTALL = `
   getSelection().setBaseAndExtent(end, end.length ?? end.childNodes.length, end, end.length ?? end.childNodes.length);
 `;
 
-async function measure(lines) {
-  const cleanups = [];
-  const t = { after: (fn) => cleanups.push(fn) };
-  try {
-    const app = await launch(t, {
-      prepare: withNote('Messung', longNote(lines)),
-    });
+function measure(lines) {
+  return withLaunch({ prepare: withNote('Messung', longNote(lines)) }, async (app) => {
     const line = Math.floor(lines / 2);
     await app.driver.executeScript('document.getElementById("ed").focus()');
     await app.script(INSTALL, line);
@@ -71,9 +66,7 @@ async function measure(lines) {
     const wrong = shown.findIndex((value, i) => value !== expected(i));
     if (wrong !== -1) throw new Error(`key ${wrong}: the results column showed ${shown[wrong]}, not ${expected(wrong)}`);
     return times.slice(WARM_UP).sort((a, b) => a - b);
-  } finally {
-    for (const step of cleanups) await step();
-  }
+  });
 }
 
 if (!existsSync(program)) {

@@ -231,3 +231,14 @@ export async function launch(t, { prepare, lang = 'de', env: extra = {} } = {}) 
   await waitFor(() => app.script('return document.documentElement.dataset.ready'), 'the page');
   return app;
 }
+
+// `launch` outside the test runner, for the benchmarks: runs `body(app)`, then stops all the
+// launch started, also when `body` fails.
+export async function withLaunch(options, body) {
+  const cleanups = [];
+  try {
+    return await body(await launch({ after: (fn) => cleanups.push(fn) }, options));
+  } finally {
+    for (const fn of cleanups.reverse()) await fn();
+  }
+}
