@@ -4,18 +4,18 @@
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
 import { By, Key } from 'selenium-webdriver';
-import { HEAD_RE, evaluate, setDecimals, setLang, t as text } from '../../src/engine/index.js';
+import { HEAD_RE, evaluate, t as text } from '../../src/engine/index.js';
 import { DEMO } from '../../src/texts/demo.js';
 import { hang, hlLine } from '../../src/view/highlight.js';
 import { zoomText } from '../../src/view/pages.js';
 import { editorText, keys, notesFolder, notesOf, read } from './notes-fixture.js';
 import { launch, waitFor } from './harness.js';
+import { inLang, withDecimals } from '../engine/lang.js';
 import { join } from 'node:path';
 
-// The lines and cells a rebuild from `note` gives, computed here with the page's own modules.
-function rebuilt(note, { lang = 'de', dec = 'auto' } = {}) {
-  setLang(lang);
-  setDecimals(dec);
+// The lines and cells a rebuild from `note` gives in the language and decimals in force,
+// computed here with the page's own modules.
+function rebuild(note) {
   const last = evaluate(note);
   const lines = note.split('\n').map((raw, i) => ({
     cls: HEAD_RE.test(raw) ? 'ln hd' : 'ln',
@@ -29,10 +29,10 @@ function rebuilt(note, { lang = 'de', dec = 'auto' } = {}) {
     const cls = `v${r.agg ? ' tot' : ''}${r.rate ? ' rate' : ''}`;
     return { i: String(i), cls, text: r.text, title: `${r.name ? `${r.name} = ` : ''}${r.text}\n${text('resTip')}` };
   });
-  setLang('de');
-  setDecimals('auto');
   return { lines, cells, count: last.count };
 }
+// The same in `lang` with `dec` decimals, which are put back as they were afterwards.
+const rebuilt = (note, { lang = 'de', dec = 'auto' } = {}) => withDecimals(dec, () => inLang(lang, () => rebuild(note)));
 
 // What the page shows, with the expected markup read by the page's own parser.
 const SHOWN = `
