@@ -32,7 +32,7 @@ const files = [
 
 const scriptHash = `'sha256-${createHash('sha256').update(script).digest('base64')}'`;
 
-const { RATE_SERVICES } = await import(pathToFileURL(join(src, 'engine', 'rate-services.js')));
+const { RATE_SERVICES } = await import(pathToFileURL(join(src, 'host', 'rate-services.js')));
 const rateOrigins = ['fiat', 'crypto'].map((name) => new URL(RATE_SERVICES[name]).origin);
 
 const compress = (bytes) =>

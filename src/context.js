@@ -1,5 +1,6 @@
 // The page's shared mutable state. Imported bindings cannot be reassigned, so every module reads
-// and writes the fields of this one object (context.lang, context.text, ...).
+// the fields of this one object (context.lang, context.text, ...); only the store writes them.
+// The state's settings come from the settings table (store/settings.js) when the store resets it.
 export const context = {
   text: '',
   sel: { s: 0, e: 0 },
@@ -7,5 +8,5 @@ export const context = {
   notesDir: '',
   last: null,
   query: '',
-  state: { notes: [], active: null, dec: 'auto', theme: 'auto', lang: null, rates: null },
+  state: { notes: [], active: null },
 };

@@ -1,48 +1,43 @@
-// The page's main sequence: start-up once the skeleton exists, and the close sequence when the
-// host announces a close request. Each step is a named operation of the modules below.
-import { context } from './context.js';
-import { applyRates, setDecimals } from './engine/index.js';
+// The page's main sequence, the only author of the start-up: every module's `init` in order once
+// the skeleton exists, the first picture, and the close sequence when the host announces a close
+// request. Each step is a named operation of the modules below.
 import { IS_APP, listen } from './host/shell.js';
 import { quit } from './host/commands.js';
-import { demoNotes, load } from './store/notes.js';
-import { flushAll } from './store/save.js';
-import { emit } from './store/events.js';
+import { begin } from './store/actions.js';
 import { askUser } from './store/dialogs.js';
+import { loadOrDemo, resetState } from './store/notes.js';
+import { flushAll } from './store/save.js';
 import { t } from './texts/texts.js';
-import { initSheet } from './view/dom/sheet.js';
-import { initEditor } from './editor/dom/editor.js';
-import { initNoteList, switchTo } from './ui/dom/notelist.js';
-import { initControls } from './ui/dom/controls.js';
-import { applyLang } from './ui/dom/lang.js';
-import { initKeys } from './ui/dom/keys.js';
-import { initFiles } from './ui/dom/files.js';
-import { startPolling } from './ui/dom/sync.js';
-import './ui/dom/toast.js';
+import * as editor from './editor/dom/editor.js';
+import * as caret from './view/dom/caret.js';
+import * as elements from './view/dom/elements.js';
+import * as redraw from './view/dom/redraw.js';
+import * as sheet from './view/dom/sheet.js';
+import * as watch from './view/dom/watch.js';
+import * as controls from './ui/dom/controls.js';
+import * as files from './ui/dom/files.js';
+import * as keys from './ui/dom/keys.js';
+import * as lang from './ui/dom/lang.js';
+import * as notelist from './ui/dom/notelist.js';
+import * as sync from './ui/dom/sync.js';
+import * as toast from './ui/dom/toast.js';
 
-const { state } = context;
-
-if (IS_APP) document.documentElement.classList.add('is-app');
-initSheet();
-initEditor();
-initNoteList();
-initControls();
-initKeys();
-initFiles();
-
-async function loadOrDemo() {
-  try {
-    await load();
-  } catch (error) {
-    emit('notice', t('saveFailFile', error));
-    if (!state.notes.length) {
-      state.notes = demoNotes();
-      state.active = state.notes[0].id;
-    }
-  }
-}
-
-function takeDecimals() {
-  document.getElementById('dec').value = setDecimals(state.dec);
+function wire() {
+  if (IS_APP) document.documentElement.classList.add('is-app');
+  for (const module of [elements, watch, sheet, editor, notelist, controls, lang, files, keys, toast]) module.init();
+  redraw.init({
+    top: () => {
+      elements.els.doc.scrollTop = 0;
+    },
+    texts: lang.applyLang,
+    settings: controls.showSettings,
+    sheet: sheet.render,
+    list: { now: notelist.renderList, later: notelist.scheduleList },
+    selection: caret.showSelection,
+    active: sheet.updateActive,
+    history: editor.showHistory,
+    caret: caret.ensureVisible,
+  });
 }
 
 // A write that failed during the flush would lose its changes: ask before ending.
@@ -53,15 +48,14 @@ async function closeSequence() {
 }
 
 async function start() {
+  wire();
+  resetState();
   await loadOrDemo();
-  applyRates();
-  takeDecimals();
-  applyLang();
-  switchTo(state.active);
+  begin();
   // The benchmark times start-up to this mark: the open note's results on screen. A frame's
   // callbacks run before it is drawn, so the mark waits for the task after the frame.
   requestAnimationFrame(() => setTimeout(() => performance.mark('first-render')));
-  startPolling();
+  sync.init();
   await listen('close-requested', closeSequence);
   document.documentElement.dataset.ready = '1';
 }

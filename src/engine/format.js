@@ -2,7 +2,7 @@ import { context } from '../context.js';
 import { UNITS, DIX, dispOf } from './units.js';
 import { NUM_RE, SUP } from './tokens.js';
 import { CE } from './errors.js';
-import { settings } from './settings.js';
+import { settings } from './options.js';
 import { Memo } from './memo.js';
 
 const LOCALES = { de: 'de-DE', en: 'en-US' };

@@ -1,10 +1,10 @@
 // The engine's public names: what the page and the tests import.
 export { context } from '../context.js';
 export { t } from '../texts/texts.js';
-export { settings, setLang, setDecimals, LANGS, DECIMALS } from './settings.js';
+export { settings, setLang, setDecimals, LANGS, DECIMALS } from './options.js';
 export { UNITS, CATS, CAT_EN, findUnit, dispOf } from './units.js';
 export { FUNCS, CONSTS, SCALE } from './quantity.js';
-export { tokenize, isWordNum, KW, NUM_RE, NUM_RUN, ID_CHAR } from './tokens.js';
+export { tokenize, isWordNum, KW, PCT_KW, NUM_RE, NUM_RUN, ID_CHAR } from './tokens.js';
 export { evaluate, HEAD_RE, LIST_RE, LABEL_RE } from './evaluate.js';
 export { fmtQ } from './format.js';
 export { convertText } from './notation.js';

@@ -1,7 +1,7 @@
 // Rewrites the numbers of a note from one notation into the other, keeping every value.
 import { context } from '../context.js';
 import { evaluate, LIST_RE } from './evaluate.js';
-import { setLang } from './settings.js';
+import { setLang } from './options.js';
 import { NUM_RE, ID_CHAR, RunMemo, isDigit } from './tokens.js';
 
 const PLAIN = {

@@ -1,5 +1,5 @@
 // Second and third stage of the expression language: resolve words, then compute while reading.
-import { KW } from './tokens.js';
+import { KW, PCT_KW } from './tokens.js';
 import { findUnit } from './units.js';
 import { CE } from './errors.js';
 import { Memo } from './memo.js';
@@ -31,7 +31,6 @@ const wordInfo = (s) => WORDS.get(s, lookUp);
 const isConv = (tk) => tk !== undefined && (tk.t === 'conv' || (tk.t === 'kw' && tk.k === 'conv'));
 const isOp = (tk, v) => tk !== undefined && tk.t === 'op' && tk.v === v;
 const isU = (tk) => tk !== undefined && tk.t === 'id' && tk.unit !== null;
-const PCT_KW = new Set(['von', 'auf', 'ab']);
 
 function convKept(next, after) {
   return isU(next) || isOp(next, '%') || (next?.t === 'num' && next.v === 1 && isOp(after, '/'));

@@ -63,6 +63,8 @@ const KW_TABLE = {
 export const KW = new Map(
   Object.entries(KW_TABLE).flatMap(([kind, words]) => words.map((w) => [w, kind])),
 );
+// The kinds of keyword that take a percentage before them ("20 % von 50").
+export const PCT_KW = new Set(['von', 'auf', 'ab']);
 
 function count(s, ch) {
   let n = 0;

@@ -1,5 +1,5 @@
 // The only module that fetches: the two exchange-rate services, read into one rates record.
-import { RATE_SERVICES } from '../engine/rate-services.js';
+import { RATE_SERVICES } from './rate-services.js';
 import { SHELL } from './shell.js';
 
 const REQUESTS = {

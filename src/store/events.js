@@ -1,4 +1,5 @@
-// Named page events: the store emits one per change, the interface listens and draws.
+// Named page events. The store emits one 'change' per change of the state, naming its kind and
+// what changed; the view's one subscriber listens and draws. 'notice' carries a text to show.
 const listeners = new Map();
 
 export function on(name, fn) {
@@ -8,4 +9,10 @@ export function on(name, fn) {
 
 export function emit(name, payload) {
   for (const fn of [...(listeners.get(name) ?? [])]) fn(payload);
+}
+
+// `lines`: the open note's text or results changed; `sel`: its selection; `list`: the note list,
+// 'now' or 'later' (once typing pauses), or null when it stays.
+export function changed(kind, { lines = false, sel = false, list = null } = {}) {
+  emit('change', { kind, lines, sel, list });
 }

@@ -1,14 +1,20 @@
 // The notes in memory: making them, loading the settings and the notes folder, the demo notes,
 // and deleting a note's file.
 import { context } from '../context.js';
-import { convertText, setLang, t } from '../engine/index.js';
+import { convertText, setLang } from '../engine/index.js';
+import { t } from '../texts/texts.js';
 import * as host from '../host/commands.js';
 import { DEMO } from '../texts/demo.js';
 import { emit } from './events.js';
-import { defaultLang, parseSettings } from './settings.js';
+import { initialSettings, settingsFrom, stateSettings } from './settings.js';
 
 const { state } = context;
 const DEMO_AGE_MS = 1000;
+
+// The state before anything is loaded.
+export function resetState() {
+  Object.assign(state, { notes: [], active: null, ...initialSettings() });
+}
 
 export function newId() {
   return `n${Date.now().toString(36)}${Math.random().toString(36).slice(2, 6)}`;
@@ -68,16 +74,28 @@ export async function loadDir(activeFile) {
 
 export async function load() {
   const config = await host.loadConfig();
-  const stored = parseSettings(config.settings);
-  state.dec = stored.dec ?? 'auto';
-  state.theme = stored.theme ?? 'auto';
-  state.rates = stored.rates ?? null;
+  const values = settingsFrom(config.settings, {
+    navLanguage: globalThis.navigator?.language,
+    defaultDir: config.defaultDir,
+  });
+  Object.assign(state, stateSettings(values));
   // Before the folder: the demo notes are made in the interface language.
-  const lang = stored.lang ?? defaultLang(globalThis.navigator?.language);
-  setLang(lang);
-  state.lang = lang;
-  context.notesDir = stored.notesDir ?? config.defaultDir;
-  await loadDir(stored.activeFile ?? null);
+  setLang(state.lang);
+  context.notesDir = values.notesDir;
+  await loadDir(values.activeFile);
+}
+
+// A failed load leaves the page usable: its notice, and the demo notes when nothing was loaded.
+export async function loadOrDemo() {
+  try {
+    await load();
+  } catch (error) {
+    emit('notice', t('saveFailFile', error));
+    if (!state.notes.length) {
+      state.notes = demoNotes();
+      state.active = state.notes[0].id;
+    }
+  }
 }
 
 // Resolves to whether the note's file is gone from the notes folder (true for a note without one).
@@ -90,4 +108,20 @@ export async function removeNote(note) {
     emit('notice', t('saveFailFile', error));
     return false;
   }
+}
+
+// Stores `text` in the open note and answers the note, or null when it holds the text already.
+// When the open note went away (deleted, or dropped by a sync) while its text was still in the
+// editor, the text becomes a new note that is the open one: what was typed is never lost.
+export function keepText(text, now = Date.now()) {
+  let note = cur();
+  if (!note) {
+    note = newNote(text);
+    state.notes.push(note);
+    state.active = note.id;
+  } else if (note.text === text) return null;
+  note.text = text;
+  note.updated = now;
+  note.dirty = true;
+  return note;
 }

@@ -1,14 +1,13 @@
-// Following the notes folder while other programs change it, and choosing another folder.
-// The poll's decisions are plain functions of a note and the listing; `poll` carries them out
-// and tells the interface through events ('noteReloaded', 'listChanged', 'folderChanged').
+// Following the notes folder while other programs change it. The poll's decisions are plain
+// functions of a note and the listing; `poll` carries them out: a new text for the open note
+// goes through its action, a changed list is told as a 'list' change.
 import { context } from '../context.js';
 import * as host from '../host/commands.js';
 import { t } from '../texts/texts.js';
-import { dlgOpen } from './dialogs.js';
-import { emit } from './events.js';
-import { firstPath } from './export.js';
-import { loadDir, noteOfFile } from './notes.js';
-import { canWrite, flushAll, saveSettings } from './save.js';
+import { reloadOpen } from './actions.js';
+import { changed, emit } from './events.js';
+import { noteOfFile } from './notes.js';
+import { saveSettings } from './save.js';
 import { titleOf } from './titles.js';
 
 const { state } = context;
@@ -76,10 +75,7 @@ function takeOutside(note, answer, run) {
   note.mtime = seenTime(answer.modified);
   run.changed = true;
   if (note.id !== state.active) return;
-  const p = Math.min(context.sel.s, answer.text.length);
-  context.text = answer.text;
-  context.sel = { s: p, e: p };
-  emit('noteReloaded', p);
+  reloadOpen(answer.text);
   emit('notice', t('extChanged', titleOf(answer.text)));
 }
 
@@ -157,7 +153,7 @@ async function follow(run) {
     if (!run.here()) return;
     await addNew(run, entry);
   }
-  if (run.here() && run.changed) emit('listChanged');
+  if (run.here() && run.changed) changed('list', { list: 'now' });
 }
 
 export async function poll() {
@@ -170,26 +166,4 @@ export async function poll() {
   } finally {
     polling = false;
   }
-}
-
-export async function chooseFolder() {
-  const chosen = await dlgOpen({
-    directory: true,
-    multiple: false,
-    defaultPath: context.notesDir,
-    title: t('chooseFolder'),
-  });
-  const path = firstPath(chosen);
-  if (!path) return;
-  // Without a folder (loading failed at start) nothing was ever written: the chosen folder
-  // takes the page's notes first, so no typed word is lost.
-  if (!canWrite()) context.notesDir = path;
-  // The new folder's notes would replace a note whose write failed: stay, with that write's
-  // notice on screen.
-  if (!(await flushAll())) return;
-  context.notesDir = path;
-  await loadDir(null);
-  emit('folderChanged');
-  await saveSettings();
-  emit('notice', t('folderSet', path));
 }

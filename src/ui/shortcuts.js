@@ -1,19 +1,46 @@
-// The page-wide keyboard shortcuts as data. A row names its key in lower case, so Shift and
-// Caps Lock only count where a row asks for them; `ctrl` is the Ctrl or the Meta key.
-const SHORTCUTS = [
-  { key: 'escape', act: 'close', prevent: false },
-  { key: 'k', ctrl: true, act: 'search', prevent: true },
-  { key: 'f', ctrl: true, shift: true, act: 'search', prevent: true },
-  { key: 's', ctrl: true, act: 'save', prevent: true },
-  { key: 'n', ctrl: true, act: 'new', prevent: true },
+// The named commands as data: the editor's keys, the page's shortcuts and the file menu's
+// entries all run these rows. A row names its key in lower case; `ctrl` (the Ctrl or the Meta
+// key) and `shift` must be as the row says where it says so, and count not where it is silent.
+// `run(env)` gets what its caller can do: the editor's `sel()`, the page's `print()`, `search()`
+// and `close()`. A row without `run` only refuses the platform's own doing of the key; one with
+// `keepDefault` leaves it.
+import { tabEdit, toggleEdit } from '../editor/lists.js';
+import { addNote, listEdit, redo, saveNow, undo } from '../store/actions.js';
+import { blankNote } from '../store/notes.js';
+
+export const COMMANDS = [
+  { name: 'toggleBox', key: 'enter', ctrl: true, scope: 'editor', run: (env) => listEdit(toggleEdit, env.sel()) },
+  { name: 'undo', key: 'z', ctrl: true, shift: false, scope: 'editor', run: () => undo() },
+  { name: 'redo', key: 'z', ctrl: true, shift: true, scope: 'editor', run: () => redo() },
+  { name: 'redo', key: 'y', ctrl: true, scope: 'editor', run: () => redo() },
+  { name: 'indent', key: 'tab', shift: false, scope: 'editor', run: (env) => listEdit(tabEdit, env.sel(), false) },
+  { name: 'outdent', key: 'tab', shift: true, scope: 'editor', run: (env) => listEdit(tabEdit, env.sel(), true) },
+  // The platform's text formatting has no place in a plain-text note.
+  { name: 'bold', key: 'b', ctrl: true, scope: 'editor' },
+  { name: 'italic', key: 'i', ctrl: true, scope: 'editor' },
+  { name: 'underline', key: 'u', ctrl: true, scope: 'editor' },
+  { name: 'close', key: 'escape', scope: 'page', keepDefault: true, run: (env) => env.close() },
+  { name: 'search', key: 'k', ctrl: true, scope: 'page', run: (env) => env.search() },
+  { name: 'search', key: 'f', ctrl: true, shift: true, scope: 'page', run: (env) => env.search() },
+  { name: 'save', key: 's', ctrl: true, scope: 'page', run: () => saveNow() },
+  { name: 'new', key: 'n', ctrl: true, scope: 'page', run: () => addNote(blankNote()) },
   // WebKitGTK's view has no print key of its own, so the page gives Ctrl+P the print command.
-  { key: 'p', ctrl: true, act: 'print', prevent: true },
+  { name: 'print', key: 'p', ctrl: true, scope: 'page', run: (env) => env.print() },
 ];
 
-const fits = (row, event) =>
-  row.key === String(event.key).toLowerCase() &&
-  (!row.ctrl || event.ctrlKey || event.metaKey) &&
-  (!row.shift || event.shiftKey);
+// WebKitGTK names Shift+Tab (GTK's ISO_Left_Tab) "Unidentified"; its key code still says Tab.
+export const keyName = (event) => String(event.key === 'Unidentified' ? event.code : event.key).toLowerCase();
 
-// Every row a key event fits, in table order.
-export const shortcutsFor = (event) => SHORTCUTS.filter((row) => fits(row, event));
+const fits = (row, key, event) =>
+  row.key === key &&
+  (row.ctrl === undefined || row.ctrl === (event.ctrlKey || event.metaKey)) &&
+  (row.shift === undefined || row.shift === event.shiftKey);
+
+// Every row of `scope` a key event fits, in table order.
+export function commandsFor(event, scope) {
+  const key = keyName(event);
+  return COMMANDS.filter((row) => row.scope === scope && fits(row, key, event));
+}
+
+// The row of a command that the file menu or a button runs by its name.
+export const command = (name) => COMMANDS.find((row) => row.name === name);

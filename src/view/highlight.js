@@ -1,7 +1,7 @@
 // Markup of one note line: headings, list marks, boxes and comments on every line, the parts of a
 // calculation on calculating lines. The text content of the markup is always the line itself.
 import {
-  context, HEAD_RE, LIST_RE, LABEL_RE, KW, NUM_RE, isWordNum, FUNCS, CONSTS, SCALE, findUnit,
+  context, HEAD_RE, LIST_RE, LABEL_RE, KW, PCT_KW, NUM_RE, isWordNum, FUNCS, CONSTS, SCALE, findUnit,
 } from '../engine/index.js';
 
 const LETTER = 'A-Za-zÄÖÜäöüßµμΩ_';
@@ -71,14 +71,12 @@ function afterPercent(code, end) {
   return code[i] === '%';
 }
 
-const TIED = new Set(['von', 'auf', 'ab']);
-
 function wordClass(word, code, start, end, names) {
   if (names.has(word)) return 'tv';
   const lower = word.toLowerCase();
   const kind = KW.get(lower);
   if (kind === 'conv') return convTarget(code.slice(end)) ? 'tk' : '';
-  if (TIED.has(kind)) return afterPercent(code, start) ? 'tu' : '';
+  if (PCT_KW.has(kind)) return afterPercent(code, start) ? 'tu' : '';
   if (kind || FUNCS.has(lower) || CONSTS.has(word) || SCALE.has(lower) || findUnit(word)) return 'tu';
   return '';
 }

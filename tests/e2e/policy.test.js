@@ -6,7 +6,7 @@ import { createServer } from 'node:http';
 import { join } from 'node:path';
 import { pathToFileURL } from 'node:url';
 import { test } from 'node:test';
-import { RATE_SERVICES } from '../../src/engine/rate-services.js';
+import { RATE_SERVICES } from '../../src/host/rate-services.js';
 import { launch, python, root, sleep, waitFor } from './harness.js';
 
 // A local server that counts what reaches it: a blocked request never arrives.

@@ -4,7 +4,7 @@ import { context } from '../../src/context.js';
 import { evaluate, codeOf, HEAD_RE, LIST_RE, LABEL_RE } from '../../src/engine/evaluate.js';
 import { applyRates } from '../../src/engine/rates.js';
 import { UNITS } from '../../src/engine/units.js';
-import { setLang } from '../../src/engine/settings.js';
+import { setLang } from '../../src/engine/options.js';
 import { inLang, errIn, readsBack, UNIT_POWER } from './lang.js';
 
 // Every result the tests below are shown, with its language, to be read back at the end.

@@ -1,7 +1,7 @@
 import { test, afterEach } from 'node:test';
 import assert from 'node:assert/strict';
 import { CE } from '../../src/engine/errors.js';
-import { settings, setLang, setDecimals } from '../../src/engine/settings.js';
+import { settings, setLang, setDecimals } from '../../src/engine/options.js';
 import { nf, supNum, supPow, fmtU, isMoney, fmtNum, fmtQ } from '../../src/engine/format.js';
 import { evaluate } from '../../src/engine/evaluate.js';
 import { inLang, readsBack } from './lang.js';

@@ -2,7 +2,7 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { context } from '../../src/context.js';
-import { settings, setLang, setDecimals } from '../../src/engine/settings.js';
+import { settings, setLang, setDecimals } from '../../src/engine/options.js';
 import { evaluate } from '../../src/engine/evaluate.js';
 import { t } from '../../src/texts/texts.js';
 

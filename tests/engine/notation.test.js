@@ -4,7 +4,7 @@ import { context } from '../../src/context.js';
 import { convertText } from '../../src/engine/notation.js';
 import { evaluate } from '../../src/engine/evaluate.js';
 import { applyRates } from '../../src/engine/rates.js';
-import { setLang } from '../../src/engine/settings.js';
+import { setLang } from '../../src/engine/options.js';
 import { inLang } from './lang.js';
 
 afterEach(() => {

@@ -2,7 +2,7 @@ import { test, afterEach } from 'node:test';
 import assert from 'node:assert/strict';
 import { UNITS } from '../../src/engine/units.js';
 import { CE } from '../../src/engine/errors.js';
-import { setLang } from '../../src/engine/settings.js';
+import { setLang } from '../../src/engine/options.js';
 import {
   Q, cloneQ, addU, linX, convertTo, chooseScale, addQ, mulQ, powQ, FUNCS, CONSTS, SCALE,
 } from '../../src/engine/quantity.js';

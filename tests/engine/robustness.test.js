@@ -1,7 +1,7 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { context } from '../../src/context.js';
-import { setLang } from '../../src/engine/settings.js';
+import { setLang } from '../../src/engine/options.js';
 import { evaluate } from '../../src/engine/evaluate.js';
 import { convertText } from '../../src/engine/notation.js';
 import { KW, OPS } from '../../src/engine/tokens.js';

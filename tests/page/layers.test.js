@@ -44,3 +44,44 @@ test('only dom/ glue and the start-up touch the document or the window', () => {
     [],
   );
 });
+
+test('only the store writes the shared state; the engine only the language, through setLang', () => {
+  const WRITES = /\b(context|state)(\.\w+)+\s*(=|\+=|-=|\|\|=|\?\?=|&&=)[^=]|\b(context|state)(\.\w+)*\.(push|splice|pop|shift|unshift|sort|reverse)\(|Object\.assign\((context|state)\b/;
+  const allowed = (path) => path.startsWith('store/') || path === 'engine/options.js';
+  assert.deepEqual(offenders((m) => WRITES.test(m.text) && !allowed(m.path)), []);
+});
+
+const folderOf = (path) => path.slice(0, path.lastIndexOf('/') + 1);
+
+test("a dom/ module reaches into no other folder's dom/ glue but the view's", () => {
+  const reaches = (m) =>
+    importsOf(m).some((target) => target.includes('dom/') && !target.startsWith('view/dom/') && folderOf(target) !== folderOf(m.path));
+  assert.deepEqual(offenders((m) => m.path.includes('dom/') && reaches(m)), []);
+});
+
+// The pure folders from the bottom up: a module imports only from its own rank or below.
+const RANK = { 'context.js': 0, texts: 0, engine: 0, host: 1, editor: 2, view: 2, store: 3, ui: 4 };
+const rankOf = (path) => RANK[path.split('/')[0]];
+
+test('no arrow runs back up between the pure folders', () => {
+  const up = (m) => importsOf(m).some((target) => !target.includes('dom/') && rankOf(target) > rankOf(m.path));
+  assert.deepEqual(offenders((m) => !m.path.includes('dom/') && m.path !== 'main.js' && up(m)), []);
+});
+
+test('no module reaches itself through its imports', () => {
+  const graph = new Map(modules.map((m) => [m.path, importsOf(m)]));
+  const circles = [];
+  const marks = new Map();
+  const visit = (path, trail) => {
+    if (marks.get(path) === 'done') return;
+    if (marks.get(path) === 'open') {
+      circles.push([...trail.slice(trail.indexOf(path)), path].join(' → '));
+      return;
+    }
+    marks.set(path, 'open');
+    for (const next of graph.get(path) ?? []) visit(next, [...trail, path]);
+    marks.set(path, 'done');
+  };
+  for (const path of graph.keys()) visit(path, []);
+  assert.deepEqual(circles, []);
+});

@@ -1,6 +1,6 @@
 import { test, afterEach } from 'node:test';
 import assert from 'node:assert/strict';
-import { setLang } from '../../src/engine/settings.js';
+import { setLang } from '../../src/engine/options.js';
 import { I18N, t } from '../../src/texts/texts.js';
 
 afterEach(() => {

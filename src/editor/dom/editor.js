@@ -1,46 +1,26 @@
-// The line editor: the note is the string `context.text` with the selection `context.sel`; the
-// element only shows it. Whatever the platform changes in the element is read back into the
-// string, every edit of our own is computed on the string, and the view draws it again.
+// The line editor's input: the note is the string `context.text` with the selection
+// `context.sel`, and the element only shows it. What the platform changes in the element is read
+// back into an edit, every edit of our own is computed on the string, and each goes to the store
+// as one action; the view draws the state again.
 import { context } from '../../context.js';
-import { save } from '../../store/save.js';
-import { $, ed } from '../../ui/dom/elements.js';
-import { scheduleList } from '../../ui/dom/notelist.js';
-import { ensureVisible, onRender, render, updateActive } from '../../view/dom/sheet.js';
-import { createHistory } from '../history.js';
-import { keepText } from '../keep.js';
+import {
+  applyEdit, canRedo, canUndo, listEdit, redo, replaceRange, takeSelection, undo,
+} from '../../store/actions.js';
+import { commandsFor } from '../../ui/shortcuts.js';
+import { els } from '../../view/dom/elements.js';
+import { updateActive } from '../../view/dom/sheet.js';
+import { editorChanges } from '../../view/dom/watch.js';
 import { lineAt, lineStarts } from '../lines.js';
-import { enterEdit, hitsBox, renumber, tabEdit, toggleEdit } from '../lists.js';
-import { NBSP, pointIn, readChanged, serialize, topChild } from './readback.js';
+import { enterEdit, hitsBox, toggleEdit } from '../lists.js';
+import { NBSP, readChanged, serialize } from './readback.js';
 
-const history = createHistory();
+let ed = null;
 let composing = false;
-let undoBtn = null;
-let redoBtn = null;
 
-// What the element shows since the last render: the text it was drawn from, and the line
-// elements the platform has changed since (all of it when the editor's own children changed).
-// This lets a keystroke read back one line instead of the whole note.
-const drawn = { text: null, starts: null, changed: new Set(), all: true };
-const watch = new MutationObserver(noteChanges);
-
-function noteChanges(records) {
-  for (const r of records) {
-    const top = topChild(ed, r.target);
-    if (top === ed || !top) drawn.all = true;
-    else drawn.changed.add(top);
-  }
-}
-
-function drawnNow() {
-  watch.takeRecords();
-  drawn.text = context.text;
-  drawn.starts = null;
-  drawn.changed.clear();
-  drawn.all = false;
-}
-
+// The element read back with the offsets of `points`: only the lines the view's observer saw
+// change since the text was drawn, when it can tell.
 function readDom(points) {
-  noteChanges(watch.takeRecords());
+  const drawn = editorChanges();
   if (!drawn.all) {
     drawn.starts ??= lineStarts(drawn.text);
     const read = readChanged(ed, drawn.text, drawn.starts, drawn.changed, points);
@@ -64,133 +44,39 @@ function selRead(points = []) {
   return { text: read.text, s: Math.min(anchor, focus), e: Math.max(anchor, focus), pts };
 }
 
-export function domSel() {
+function domSel() {
   const d = selRead();
   return d && { text: d.text, s: d.s, e: d.e };
 }
 
-export function curSel() {
+// The selection an edit of our own starts from: the element's, else the state's.
+function curSel() {
   const d = domSel();
-  if (d) context.sel = { s: d.s, e: d.e };
-  return context.sel;
+  return d ? { s: d.s, e: d.e } : context.sel;
 }
 
-export function pointAt(pos) {
-  const { idx, ls } = lineAt(context.text, Math.max(0, pos));
-  const line = ed.childNodes[idx];
-  return line ? pointIn(line, Math.max(0, pos - ls)) : { node: ed, offset: 0 };
-}
-
-export function setSel(s, e) {
-  context.sel = { s, e };
-  if (document.activeElement !== ed) ed.focus({ preventScroll: true });
-  const a = pointAt(s);
-  const b = s === e ? a : pointAt(e);
-  try {
-    document.getSelection().setBaseAndExtent(a.node, a.offset, b.node, b.offset);
-  } catch {
-    // a refused selection leaves `sel` as asked
-  }
-  updateActive();
-}
-
-export function persist() {
-  if (!keepText(context.text)) return;
-  save();
-  scheduleList();
-}
-
-export function setModel(nt, s, e, kind) {
-  const before = { ...context.sel };
-  const r = renumber(nt, s, e);
-  context.text = r.text;
-  context.sel = { s: r.s, e: r.e };
-  persist();
-  render();
-  setSel(r.s, r.e);
-  history.record(kind, before, context.text, context.sel);
-  updateHistBtns();
-  ensureVisible();
-}
-
-export function edit(a, b, str, cs = a + str.length, ce = cs) {
-  setModel(context.text.slice(0, a) + str + context.text.slice(b), cs, ce, 'edit');
-}
-
-const apply = (change) => change && edit(change.a, change.b, change.str, change.cs, change.ce);
-
-export function syncFromDom() {
+// What the platform changed in the element, as an edit of the text.
+function syncFromDom() {
   const d = domSel();
   if (d) {
-    setModel(d.text, d.s, d.e, 'typing');
+    applyEdit({ text: d.text, sel: { s: d.s, e: d.e }, kind: 'typing' });
     return;
   }
   const { text } = readDom([]);
-  setModel(text, text.length, text.length, 'typing');
+  applyEdit({ text, sel: { s: text.length, e: text.length }, kind: 'typing' });
 }
 
-// A list edit of the text at the current selection: `change(text, s, e, ...args)`.
-function atSel(change, ...args) {
-  const { s, e } = curSel();
-  apply(change(context.text, s, e, ...args));
-}
+const atSel = (change, ...args) => listEdit(change, curSel(), ...args);
 
-const toggleBox = () => atSel(toggleEdit);
-
-export function resetHistory() {
-  history.reset(context.text, context.sel);
-  updateHistBtns();
-}
-
-function restore(txt, s, e) {
-  context.text = txt;
-  persist();
-  render();
-  setSel(s, e);
-  ensureVisible();
-}
-
-export function undo() {
-  const r = history.undo();
-  if (r) restore(r.text, r.s, r.e);
-  updateHistBtns();
-}
-
-export function redo() {
-  const r = history.redo();
-  if (r) restore(r.text, r.s, r.e);
-  updateHistBtns();
-}
-
-export function updateHistBtns() {
-  undoBtn.classList.toggle('dim', !history.canUndo());
-  redoBtn.classList.toggle('dim', !history.canRedo());
-}
-
-// Ctrl (or Meta) with these keys; null: the platform's formatting is refused and nothing else.
-const CTRL_KEYS = {
-  enter: () => toggleBox(),
-  z: (event) => (event.shiftKey ? redo() : undo()),
-  y: () => redo(),
-  b: null,
-  i: null,
-  u: null,
-};
-
-// WebKitGTK names Shift+Tab (GTK's ISO_Left_Tab) "Unidentified"; its key code still says Tab.
-const keyName = (event) => (event.key === 'Unidentified' ? event.code : event.key).toLowerCase();
+// The editor's commands of the command table see the selection read back.
+const env = { sel: curSel };
 
 function onKeyDown(event) {
   if (event.isComposing || composing) return;
-  const key = keyName(event);
-  if (key === 'tab') {
+  for (const row of commandsFor(event, 'editor')) {
     event.preventDefault();
-    atSel(tabEdit, event.shiftKey);
-    return;
+    row.run?.(env);
   }
-  if (!(event.ctrlKey || event.metaKey) || !Object.hasOwn(CTRL_KEYS, key)) return;
-  event.preventDefault();
-  CTRL_KEYS[key]?.(event);
 }
 
 // The platform's own changes of these kinds are refused; some are done on the text instead.
@@ -227,8 +113,9 @@ function typeDirect(event) {
   if (!d || d.text !== context.text || d.pts.includes(null)) return;
   const [a, b] = d.pts;
   event.preventDefault();
-  context.sel = { s: d.s, e: d.e };
-  setModel(context.text.slice(0, a) + str + context.text.slice(b), a + str.length, a + str.length, 'typing');
+  const text = context.text.slice(0, a) + str + context.text.slice(b);
+  const at = a + str.length;
+  applyEdit({ text, sel: { s: at, e: at }, kind: 'typing' }, { s: d.s, e: d.e });
 }
 
 function onBeforeInput(event) {
@@ -249,28 +136,29 @@ function onInput(event) {
 function onPaste(event) {
   event.preventDefault();
   const str = (event.clipboardData?.getData('text/plain') ?? '').replace(/\r\n?/g, '\n');
-  const { s, e } = curSel();
-  edit(s, e, str);
+  const sel = curSel();
+  replaceRange(sel.s, sel.e, str, undefined, undefined, sel);
 }
 
 // Copy and cut put the selected characters of the text on the clipboard, never the markup.
 function copySelection(event) {
-  const { s, e } = curSel();
-  if (s === e) return false;
+  const sel = curSel();
+  if (sel.s === sel.e) return null;
   event.preventDefault();
-  event.clipboardData.setData('text/plain', context.text.slice(s, e));
-  return true;
+  event.clipboardData.setData('text/plain', context.text.slice(sel.s, sel.e));
+  return sel;
 }
 
 function onCut(event) {
-  if (copySelection(event)) edit(context.sel.s, context.sel.e, '');
+  const sel = copySelection(event);
+  if (sel) replaceRange(sel.s, sel.e, '', undefined, undefined, sel);
 }
 
 function onClick() {
-  const { s, e } = curSel();
-  if (s !== e) return;
-  const { line, col } = lineAt(context.text, s);
-  if (hitsBox(line, col)) toggleBox();
+  const sel = curSel();
+  if (sel.s !== sel.e) return;
+  const { line, col } = lineAt(context.text, sel.s);
+  if (hitsBox(line, col)) listEdit(toggleEdit, sel);
 }
 
 // The selection is taken over only while the element still shows the text: a change the
@@ -278,22 +166,29 @@ function onClick() {
 function onSelectionChange() {
   if (!composing && document.activeElement === ed) {
     const d = domSel();
-    if (d && d.text === context.text) context.sel = { s: d.s, e: d.e };
+    if (d && d.text === context.text) {
+      if (d.s !== context.sel.s || d.e !== context.sel.e) takeSelection({ s: d.s, e: d.e });
+      else updateActive();
+      return;
+    }
   }
   updateActive();
+}
+
+// The undo and redo buttons as the history stands.
+export function showHistory() {
+  els.undoBtn.classList.toggle('dim', !canUndo());
+  els.redoBtn.classList.toggle('dim', !canRedo());
 }
 
 // A drop changes nothing; a mousedown on a history button leaves the editor its focus and selection.
 const prevent = (event) => event.preventDefault();
 
-export function initEditor() {
-  undoBtn = $('#undoBtn');
-  redoBtn = $('#redoBtn');
-  watch.observe(ed, { childList: true, characterData: true, subtree: true });
-  onRender(drawnNow);
-  const on = {
+export function init() {
+  ({ ed } = els);
+  const handlers = {
     compositionstart: () => {
-      composing = true;
+          composing = true;
     },
     compositionend: () => {
       composing = false;
@@ -310,11 +205,10 @@ export function initEditor() {
     focus: () => updateActive(),
     blur: () => updateActive(),
   };
-  for (const [name, handler] of Object.entries(on)) ed.addEventListener(name, handler);
+  for (const [name, handler] of Object.entries(handlers)) ed.addEventListener(name, handler);
   document.addEventListener('selectionchange', onSelectionChange);
-  for (const [btn, action] of [[undoBtn, undo], [redoBtn, redo]]) {
+  for (const [btn, action] of [[els.undoBtn, undo], [els.redoBtn, redo]]) {
     btn.addEventListener('mousedown', prevent);
     btn.addEventListener('click', () => action());
   }
-  updateHistBtns();
 }

@@ -1,5 +1,7 @@
 // Reading the editor element back into text and offsets. Works on anything node-like
 // (nodeType, nodeName, childNodes, data, parentNode), so it runs without a browser.
+import { topChild } from '../../view/dom/nodes.js';
+
 const BLOCK = new Set(['DIV', 'P', 'LI', 'H1', 'H2', 'H3', 'H4', 'H5', 'H6', 'PRE', 'BLOCKQUOTE']);
 const TEXT = 3;
 const ELEMENT = 1;
@@ -91,35 +93,6 @@ function readLine(el, points = []) {
   const r = new Reader(points);
   r.inline(el);
   return { text: r.text.replace(NBSP, ' '), pts: r.pts };
-}
-
-// The element point that shows column `rem` of a line element: the first text node long enough
-// takes it, so a point on a border goes to the end of the earlier node.
-export function pointIn(lineEl, rem) {
-  let last = null;
-  const walk = (n) => {
-    for (const c of n.childNodes) {
-      if (c.nodeType === TEXT) {
-        if (c.data.length >= rem) return { node: c, offset: rem };
-        rem -= c.data.length;
-        last = c;
-      } else {
-        const found = walk(c);
-        if (found) return found;
-      }
-    }
-    return null;
-  };
-  return walk(lineEl) ?? (last ? { node: last, offset: last.data.length } : { node: lineEl, offset: 0 });
-}
-
-// The child of `root` that holds `node`; `root` for the root itself, null outside it.
-export function topChild(root, node) {
-  for (let n = node; n; n = n.parentNode) {
-    if (n === root) return root;
-    if (n.parentNode === root) return n;
-  }
-  return null;
 }
 
 // The editor read back when only the line elements in `changed` can differ from the lines of

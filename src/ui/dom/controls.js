@@ -1,20 +1,13 @@
-// The page-wide controls: theme, decimals, help drawer, sidebar button, desk click, status text,
-// and the texts of the skeleton's text-key attributes.
+// The page-wide controls: theme, decimals, help drawer, sidebar button, desk click, the status
+// text and the rates date, and the texts of the skeleton's text-key attributes.
 import { context } from '../../context.js';
-import { setDecimals } from '../../engine/index.js';
+import { fmtDate } from '../../engine/index.js';
+import { cycleTheme, placeCaret, setDecimals } from '../../store/actions.js';
+import { shownTheme, themeName } from '../../store/theme.js';
 import { t } from '../../texts/texts.js';
-import { save } from '../../store/save.js';
-import { render } from '../../view/dom/sheet.js';
-import { setSel } from '../../editor/dom/editor.js';
-import { nextTheme, shownTheme, themeName, themeNotice } from '../theme.js';
-import { $, docEl, helpEl, page, side, statusText } from './elements.js';
-import { toast } from './toast.js';
+import { els } from '../../view/dom/elements.js';
 
 const { state } = context;
-const root = document.documentElement;
-const themeBtn = $('#themeBtn');
-const decSel = $('#dec');
-
 // Result cells carry their line index in data-i, not a text key.
 const TEXT_KEYS = '[data-i]:not(#res *)';
 
@@ -28,53 +21,44 @@ export function applyTexts() {
   for (const el of document.querySelectorAll('[data-ip]')) el.placeholder = t(el.dataset.ip);
 }
 
-export function applyTheme() {
+function showTheme() {
+  const root = document.documentElement;
   const theme = shownTheme(state.theme);
   if (theme === 'auto') delete root.dataset.theme;
   else root.dataset.theme = theme;
   const label = themeName(theme);
-  themeBtn.title = label;
-  themeBtn.setAttribute('aria-label', label);
+  els.themeBtn.title = label;
+  els.themeBtn.setAttribute('aria-label', label);
 }
 
-export function updateStatus() {
-  statusText.textContent = t('statusFolder', context.notesDir);
-  statusText.title = t('openFolder');
-}
-
-function cycleTheme() {
-  state.theme = nextTheme(state.theme);
-  applyTheme();
-  save();
-  toast(themeNotice(state.theme));
-}
-
-function takeDecimals() {
-  setDecimals(decSel.value);
-  state.dec = decSel.value;
-  render();
-  save();
+// Every control that shows a setting, as the state holds it.
+export function showSettings() {
+  showTheme();
+  els.dec.value = state.dec;
+  els.ratesDate.textContent = state.rates ? fmtDate(state.rates.date) : t('ratesNever');
+  els.statusText.textContent = t('statusFolder', context.notesDir);
+  els.statusText.title = t('openFolder');
 }
 
 function closeHelp() {
-  helpEl.hidden = true;
-  setSel(context.sel.s, context.sel.e);
+  els.help.hidden = true;
+  placeCaret(context.sel.s, context.sel.e);
 }
 
 // The grey desk and the sheet's margins put the caret at the end of the note.
 function deskDown(event) {
-  if (event.target !== docEl && event.target !== page) return;
+  if (event.target !== els.doc && event.target !== els.page) return;
   event.preventDefault();
-  setSel(context.text.length, context.text.length);
+  placeCaret(context.text.length);
 }
 
-export function initControls() {
-  themeBtn.addEventListener('click', cycleTheme);
-  decSel.addEventListener('change', takeDecimals);
-  $('#helpBtn').addEventListener('click', () => {
-    helpEl.hidden = !helpEl.hidden;
+export function init() {
+  els.themeBtn.addEventListener('click', cycleTheme);
+  els.dec.addEventListener('change', () => setDecimals(els.dec.value));
+  els.helpBtn.addEventListener('click', () => {
+    els.help.hidden = !els.help.hidden;
   });
-  $('#helpClose').addEventListener('click', closeHelp);
-  $('#menuBtn').addEventListener('click', () => side.classList.toggle('open'));
-  docEl.addEventListener('mousedown', deskDown);
+  els.helpClose.addEventListener('click', closeHelp);
+  els.menuBtn.addEventListener('click', () => els.side.classList.toggle('open'));
+  els.doc.addEventListener('mousedown', deskDown);
 }

@@ -2,16 +2,14 @@
 // notes folder, the exchange rates), the status text that opens the notes folder, and the
 // copy handlers of the results column and the copy button.
 import { context } from '../../context.js';
-import { t } from '../../texts/texts.js';
 import * as host from '../../host/commands.js';
+import { addNote, chooseFolder, updateRates } from '../../store/actions.js';
 import { dlgOpen, dlgSave } from '../../store/dialogs.js';
-import { blankNote } from '../../store/notes.js';
 import { baseName, crlf, fileName, firstPath, lf, withResults } from '../../store/export.js';
-import { chooseFolder } from '../../store/sync.js';
+import { t } from '../../texts/texts.js';
+import { els } from '../../view/dom/elements.js';
 import { copyAll, copyResult } from './copy.js';
-import { $, fileMenu, resEl, statusText } from './elements.js';
-import { addNote } from './notelist.js';
-import { updateRates } from './rates.js';
+import { runCommand } from './keys.js';
 import { toast } from './toast.js';
 
 const IMPORT_FILTERS = [{ name: 'Text', extensions: ['txt', 'md', 'calc'] }];
@@ -53,12 +51,11 @@ async function openFolder() {
 
 // The menu entries by their data-act.
 const ACTIONS = {
-  new: () => addNote(blankNote()),
+  new: () => runCommand('new'),
   import: importFile,
   export: () => exportFile(fileName(context.text, ''), context.text),
   exportRes: () => exportFile(fileName(context.text, t('withRes')), withResults(context.text, context.last)),
-  // The same print path as Ctrl+P: the web view's print command for the page.
-  print: () => window.print(),
+  print: () => runCommand('print'),
   rates: updateRates,
   folder: chooseFolder,
   openFolder,
@@ -68,12 +65,13 @@ const ACTIONS = {
 function menuClick(event) {
   const entry = event.target.closest('button');
   if (!entry) return;
-  fileMenu.hidden = true;
+  els.fileMenu.hidden = true;
   ACTIONS[entry.dataset.act]();
 }
 
-export function initFiles() {
-  $('#fileBtn').addEventListener('click', (event) => {
+export function init() {
+  const { fileMenu } = els;
+  els.fileBtn.addEventListener('click', (event) => {
     event.stopPropagation();
     fileMenu.hidden = !fileMenu.hidden;
   });
@@ -81,7 +79,7 @@ export function initFiles() {
   document.addEventListener('click', (event) => {
     if (!fileMenu.hidden && !fileMenu.contains(event.target)) fileMenu.hidden = true;
   });
-  statusText.addEventListener('click', openFolder);
-  resEl.addEventListener('click', copyResult);
-  $('#copyAll').addEventListener('click', copyAll);
+  els.statusText.addEventListener('click', openFolder);
+  els.res.addEventListener('click', copyResult);
+  els.copyAll.addEventListener('click', copyAll);
 }

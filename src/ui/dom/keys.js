@@ -1,39 +1,31 @@
-// The page-wide keyboard shortcuts: one keydown handler runs the action of every row that fits.
-import { t } from '../../texts/texts.js';
-import { save } from '../../store/save.js';
-import { blankNote } from '../../store/notes.js';
-import { addNote } from './notelist.js';
-import { shortcutsFor } from '../shortcuts.js';
-import { fileMenu, helpEl, qIn, side } from './elements.js';
-import { toast } from './toast.js';
+// The page's shortcuts: one keydown handler runs every page command of the command table that
+// the key fits; the file menu and the buttons run commands of the same table by name.
+import { commandsFor, command } from '../shortcuts.js';
+import { els } from '../../view/dom/elements.js';
 
-const ACTIONS = {
+// What the page's commands may do besides calling the store.
+const env = {
   close() {
-    helpEl.hidden = true;
-    fileMenu.hidden = true;
+    els.help.hidden = true;
+    els.fileMenu.hidden = true;
   },
   search() {
-    side.classList.add('open');
-    qIn.focus();
-    qIn.select();
-  },
-  save() {
-    save(true);
-    toast(t('saved'));
-  },
-  new() {
-    addNote(blankNote());
+    els.side.classList.add('open');
+    els.q.focus();
+    els.q.select();
   },
   print() {
     window.print();
   },
 };
 
-export function initKeys() {
+export const runCommand = (name) => command(name).run(env);
+
+export function init() {
   document.addEventListener('keydown', (event) => {
-    for (const row of shortcutsFor(event)) {
-      if (row.prevent) event.preventDefault();
-      ACTIONS[row.act]();
+    for (const row of commandsFor(event, 'page')) {
+      if (!row.keepDefault) event.preventDefault();
+      row.run(env);
     }
   });
 }

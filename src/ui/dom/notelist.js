@@ -1,20 +1,12 @@
-// The sidebar: the note list with its search box, opening, adding and deleting notes.
+// The sidebar: the note list with its search box; opening and deleting notes.
 import { context } from '../../context.js';
-import { resetHistory, setSel } from '../../editor/dom/editor.js';
-import { askUser } from '../../store/dialogs.js';
-import { blankNote, cur, newNote, removeNote } from '../../store/notes.js';
-import { save } from '../../store/save.js';
-import { firstHit, matches, snippet, sortedNotes, when } from '../../store/search.js';
+import { deleteNote, openFromList, placeCaret, setQuery } from '../../store/actions.js';
+import { matches, snippet, sortedNotes, when } from '../../store/search.js';
 import { titleOf } from '../../store/titles.js';
 import { t } from '../../texts/texts.js';
+import { els } from '../../view/dom/elements.js';
 import { markHTML, termsOf } from '../../view/highlight.js';
-import { ensureVisible, render } from '../../view/dom/sheet.js';
-import { $, docEl, qIn, side } from './elements.js';
-
-const list = $('#notes');
-const hits = $('#hits');
-const qClear = $('#qClear');
-const newBtn = $('#newBtn');
+import { runCommand } from './keys.js';
 
 function button(className, onClick) {
   const el = document.createElement('button');
@@ -33,7 +25,10 @@ function span(className, html) {
 }
 
 function row(note, terms, now) {
-  const open = button('open', () => openNote(note.id));
+  const open = button('open', () => {
+    els.side.classList.remove('open');
+    openFromList(note.id);
+  });
   open.append(span('t', markHTML(titleOf(note.text), terms)));
   const snip = snippet(note.text, terms);
   if (snip) open.append(span('s', markHTML(snip, terms)));
@@ -42,7 +37,7 @@ function row(note, terms, now) {
   date.textContent = when(note.updated, now, context.lang);
   open.append(date);
 
-  const del = button('del', () => deleteFromList(note));
+  const del = button('del', () => deleteNote(note));
   del.title = t('deleteNote');
   del.setAttribute('aria-label', del.title);
 
@@ -68,29 +63,32 @@ export function scheduleList() {
 function appendRows(shown, from, terms, now) {
   if (from >= shown.length) return;
   slicing = setTimeout(() => {
-    list.append(...shown.slice(from, from + SLICE).map((note) => row(note, terms, now)));
+    els.notes.append(...shown.slice(from, from + SLICE).map((note) => row(note, terms, now)));
     appendRows(shown, from + SLICE, terms, now);
   });
 }
 
 export function renderList() {
   const { notes } = context.state;
+  const { q, hits, qClear } = els;
   const terms = termsOf(context.query);
   const shown = sortedNotes(notes).filter((note) => matches(note, terms));
   const counted = shown.length ? t('hits', shown.length, notes.length) : t('noHits');
+  if (q.value !== context.query) q.value = context.query;
   hits.textContent = terms.length ? counted : '';
   qClear.hidden = !context.query;
   const now = Date.now();
   clearTimeout(refresh);
   clearTimeout(slicing);
   const first = rowsInSight() + SLICE;
-  list.replaceChildren(...shown.slice(0, first).map((note) => row(note, terms, now)));
+  els.notes.replaceChildren(...shown.slice(0, first).map((note) => row(note, terms, now)));
   appendRows(shown, first, terms, now);
 }
 
 // The rows down to the bottom of what the list shows now: drawn at once, they keep the list's
 // scroll position when it is drawn again.
 function rowsInSight() {
+  const list = els.notes;
   const bottom = list.scrollTop + list.clientHeight;
   let n = 0;
   for (const el of list.children) {
@@ -100,71 +98,10 @@ function rowsInSight() {
   return n;
 }
 
-export function switchTo(id, caret = 0) {
-  const note = context.state.notes.find((candidate) => candidate.id === id);
-  context.state.active = id;
-  context.text = note.text;
-  context.sel = { s: caret, e: caret };
-  docEl.scrollTop = 0;
-  render();
-  renderList();
-  save();
-  setSel(caret, caret);
-  resetHistory();
-}
-
-export function openNote(id) {
-  switchTo(id);
-  side.classList.remove('open');
-  const hit = firstHit(context.text.toLowerCase(), termsOf(context.query));
-  if (!hit) return;
-  setSel(hit.at, hit.at + hit.len);
-  ensureVisible();
-}
-
-export function addNote(text) {
-  const note = newNote(text);
-  context.state.notes.push(note);
-  if (context.query) {
-    qIn.value = '';
-    context.query = '';
-  }
-  switchTo(note.id, text.length);
-}
-
-async function deleteFromList(note) {
-  if (!(await askUser(t('confirmDeleteApp', titleOf(note.text))))) return;
-  // A write still running (with its rewrites) could put the file back after the move: let it
-  // end, then drop the changes, so no later save run writes them.
-  if (note.saving) await note.saving;
-  const wasDirty = note.dirty;
-  note.dirty = false;
-  if (!(await removeNote(note))) {
-    // The file stayed where it was, so the note stays too, with its changes still to be written.
-    note.dirty ||= wasDirty;
-    save();
-    return;
-  }
-  const { notes } = context.state;
-  const at = notes.indexOf(note);
-  if (at >= 0) notes.splice(at, 1);
-  if (!notes.length) notes.push(newNote(blankNote()));
-  if (!cur()) context.state.active = notes[0].id;
-  save(true);
-  switchTo(context.state.active);
-}
-
-export function clearSearch() {
-  qIn.value = '';
-  context.query = '';
-  renderList();
-  render();
-}
-
 function onSearchKey(event) {
   if (event.isComposing) return;
   if (event.key === 'Enter') {
-    const top = list.querySelector('.open');
+    const top = els.notes.querySelector('.open');
     if (!top) return;
     event.preventDefault();
     top.click();
@@ -172,21 +109,18 @@ function onSearchKey(event) {
     event.preventDefault();
     // The help drawer and the file menu stay as they are: the document never sees this Escape.
     event.stopPropagation();
-    clearSearch();
-    setSel(context.sel.s, context.sel.e);
+    setQuery('');
+    placeCaret(context.sel.s, context.sel.e);
   }
 }
 
-export function initNoteList() {
-  qIn.addEventListener('input', () => {
-    context.query = qIn.value;
-    renderList();
-    render();
-  });
-  qIn.addEventListener('keydown', onSearchKey);
+export function init() {
+  const { q, qClear } = els;
+  q.addEventListener('input', () => setQuery(q.value));
+  q.addEventListener('keydown', onSearchKey);
   qClear.addEventListener('click', () => {
-    clearSearch();
-    qIn.focus();
+    setQuery('');
+    q.focus();
   });
-  newBtn.addEventListener('click', () => addNote(blankNote()));
+  els.newBtn.addEventListener('click', () => runCommand('new'));
 }

@@ -1,32 +1,33 @@
 // The sheet: the note's highlighted lines, each line's result beside it, the A4 page breaks, the
-// zoom to the desk and the current line.
+// zoom to the desk and the current line, drawn from `context.text` and its results `context.last`.
 //
-// A render must leave exactly what a rebuild from `context.text` would, but a keystroke changes
-// one line of thousands: so the view remembers what each line element and result cell was drawn
+// A render must leave exactly what a rebuild from the state would, but a keystroke changes one
+// line of thousands: so the view remembers what each line element and result cell was drawn
 // from, redraws only those whose markup or result changed, and measures only what it redrew.
-// Whatever the platform changed in the elements (typing, merging lines) or another module wrote
-// into the cells is noted by a mutation observer, and those elements are drawn anew.
-import { context, evaluate, HEAD_RE, t } from '../../engine/index.js';
-import { topChild } from '../../editor/dom/readback.js';
-import { lineAt } from '../../editor/lines.js';
-import { $, docEl, ed, page, resEl } from '../../ui/dom/elements.js';
+// Whatever the platform changed in the elements is noted by the view's observer (watch.js), and
+// those elements are drawn anew.
+import { context } from '../../context.js';
+import { HEAD_RE } from '../../engine/index.js';
+import { t } from '../../texts/texts.js';
 import { hang, hitRe, hlLine, termsOf } from '../highlight.js';
 import { PAGE_H, breakTops, marginOf, pagesFor, statText, zoomText } from '../pages.js';
+import { els } from './elements.js';
 import { groupedColumn } from './groups.js';
 import { markTerms } from './marks.js';
+import { topChild } from './nodes.js';
+import { drewText, own, shaken, touched } from './watch.js';
 
-const statEl = $('#stat');
 // The widest window that takes the narrow layout.
 const NARROW = 760;
-// The caret's least distance from the desk's visible edges.
-const EDGE = 8;
 const CELL_H = 22;
 
+let ed = null;
+let page = null;
 // One row per line element and one cell per result cell, in order, with what they show.
 let rows = [];
 let cells = [];
 // The cells live in groups inside the results column, for the speed of its layout.
-const column = groupedColumn(resEl);
+let column = null;
 // What every row was drawn with besides its own line.
 const drawn = { names: new Set(), lang: null, terms: '' };
 let pages = 1;
@@ -35,34 +36,6 @@ let breaks = [];
 let lastW = -1;
 let curLine = null;
 let curCell = null;
-
-const touched = new WeakSet();
-// Whether the columns' own children changed behind our back; at first nothing of theirs is ours.
-const shaken = { ed: true, res: true };
-const watch = new MutationObserver(noteChanges);
-const WATCH = { childList: true, subtree: true, characterData: true, attributes: true };
-
-// A row is a child of the editor, a cell a child of a group of the results column.
-const isItem = (node) => node.parentNode === ed || (node.parentNode !== null && column.isGroup(node.parentNode));
-
-function noteChanges(records) {
-  for (const { target, type } of records) {
-    if (target === ed || target === resEl || column.isGroup(target)) {
-      if (type === 'childList') shaken[target === ed ? 'ed' : 'res'] = true;
-      continue;
-    }
-    let n = target;
-    while (n && !isItem(n)) n = n.parentNode;
-    if (n) touched.add(n);
-  }
-}
-
-// Our own drawing: what others changed before is noted, what we change is not.
-function own(draw) {
-  noteChanges(watch.takeRecords());
-  draw();
-  watch.takeRecords();
-}
 
 // The window's width, not a media query list: a resize handler runs before those are updated.
 export const isMobile = () => innerWidth <= NARROW;
@@ -215,8 +188,7 @@ function fragmentOf(items) {
 // Draws what changed and answers the rows that were drawn, whose heights may have changed.
 function draw() {
   if (shaken.ed || shaken.res) adopt();
-  const last = evaluate(context.text);
-  context.last = last;
+  const { last } = context;
   const lines = context.text.split('\n');
   const n = lines.length;
   const m = rows.length;
@@ -293,7 +265,7 @@ function arrange(measure) {
   fitPage();
   markActive();
   const stat = statText(rows.length, context.last?.count ?? 0, pages, context.state.rates);
-  if (statEl.textContent !== stat) statEl.textContent = stat;
+  if (els.stat.textContent !== stat) els.stat.textContent = stat;
 }
 
 function placeBreaks(tops) {
@@ -341,13 +313,9 @@ function markActive() {
   for (const el of [line, cell]) if (el && !el.classList.contains('cur')) el.classList.add('cur');
 }
 
-// Called after every render, when the elements show `context.text` exactly.
-const rendered = [];
-export const onRender = (fn) => rendered.push(fn);
-
 export function render() {
   own(() => arrange(draw()));
-  for (const fn of rendered) fn();
+  drewText(context.text);
 }
 
 export function layout() {
@@ -363,34 +331,8 @@ export function fitPage() {
     page.style.removeProperty('--z');
     return;
   }
-  const z = zoomText(docEl.clientWidth);
+  const z = zoomText(els.doc.clientWidth);
   if (page.style.getPropertyValue('--z') !== z) page.style.setProperty('--z', z);
-}
-
-// This web view reports the boxes inside the zoomed sheet in the sheet's own pixels, which are
-// the desk's pixels divided by the zoom; a view that reports them zoomed already needs no factor.
-function sheetScale() {
-  const z = Number(page.style.getPropertyValue('--z')) || 1;
-  if (z === 1) return 1;
-  return Math.abs(page.getBoundingClientRect().height - page.offsetHeight) < 1 ? z : 1;
-}
-
-export function ensureVisible() {
-  const ds = document.getSelection();
-  if (!ds || !ds.rangeCount) return;
-  let box = ds.getRangeAt(0).getClientRects()[0];
-  if (!box) {
-    const line = ed.childNodes[lineAt(context.text, context.sel.e).idx];
-    if (!line || line.nodeType !== 1) return;
-    box = line.getBoundingClientRect();
-  }
-  const scale = sheetScale();
-  const boxTop = box.top * scale;
-  const boxBottom = box.bottom * scale;
-  const top = docEl.getBoundingClientRect().top + docEl.clientTop;
-  const bottom = top + docEl.clientHeight;
-  if (boxTop < top + EDGE) docEl.scrollTop -= top + EDGE - boxTop;
-  else if (boxBottom > bottom - EDGE) docEl.scrollTop += boxBottom - (bottom - EDGE);
 }
 
 // A new width may wrap lines differently: measure everything; else only the zoom can change.
@@ -403,11 +345,11 @@ function resized() {
   }
 }
 
-export function initSheet() {
-  watch.observe(ed, WATCH);
-  watch.observe(resEl, WATCH);
+export function init() {
+  ({ ed, page } = els);
+  column = groupedColumn(els.res);
   const sizes = new ResizeObserver(resized);
-  sizes.observe(docEl);
+  sizes.observe(els.doc);
   sizes.observe(ed);
   addEventListener('resize', resized);
   document.addEventListener('visibilitychange', () => {

@@ -1,7 +1,7 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { fetchRates, serviceUrls } from '../../../src/host/rates-fetch.js';
-import { RATE_SERVICES } from '../../../src/engine/rate-services.js';
+import { RATE_SERVICES } from '../../../src/host/rate-services.js';
 import { CRYPTO_ANSWER, FIAT_ANSWER, deadBase, standIn } from './rates-stand-in.js';
 
 const FIAT_REQUEST = '/v1/latest?base=EUR';

@@ -3,6 +3,7 @@ import { reset } from '../fake-host.js';
 import { context } from '../../../src/context.js';
 import { setLang } from '../../../src/engine/index.js';
 import { on } from '../../../src/store/events.js';
+import { resetState } from '../../../src/store/notes.js';
 
 export const notices = [];
 on('notice', (text) => notices.push(text));
@@ -14,14 +15,7 @@ export function fresh({ lang = 'de', notesDir = DIR } = {}) {
   notices.length = 0;
   setLang(lang);
   context.notesDir = notesDir;
-  Object.assign(context.state, {
-    notes: [],
-    active: null,
-    dec: 'auto',
-    theme: 'auto',
-    lang: null,
-    rates: null,
-  });
+  resetState();
 }
 
 // Lets every answered request and what follows from it run (timers are left alone).

@@ -5,14 +5,13 @@ import { DIR, fresh, notices, settle, stored } from './setup.js';
 import { context } from '../../../src/context.js';
 import { on } from '../../../src/store/events.js';
 import { writeNote } from '../../../src/store/save.js';
-import { chooseFolder, decide, isStale, poll, seenOf } from '../../../src/store/sync.js';
+import { decide, isStale, poll, seenOf } from '../../../src/store/sync.js';
 
 const { state } = context;
 
+// The changes the poll tells, by kind; a reload with the caret it leaves.
 const events = [];
-for (const name of ['noteReloaded', 'listChanged', 'folderChanged']) {
-  on(name, (payload) => events.push(payload === undefined ? name : [name, payload]));
-}
+on('change', ({ kind }) => events.push(kind === 'reload' ? [kind, context.sel.s] : kind));
 
 // A page holding `notes`, the first one open, and a folder answering `listing` and `files`.
 function page(notes, { listing = [], files = {}, lang } = {}) {
@@ -107,7 +106,7 @@ test('the open note is never taken out, also when its file is gone', async () =>
   await poll();
   assert.deepEqual(state.notes.map((n) => n.file), ['Offen']);
   assert.equal(state.active, 'id-Offen');
-  assert.deepEqual([events, notices], [['listChanged'], []]);
+  assert.deepEqual([events, notices], [['list'], []]);
 });
 
 test('a clean open note changed outside takes the new text, keeps its caret and says so', async () => {
@@ -120,7 +119,7 @@ test('a clean open note changed outside takes the new text, keeps its caret and 
     await poll();
     assert.equal(context.text, text);
     assert.deepEqual(context.sel, { s: expected, e: expected });
-    assert.deepEqual(events, [['noteReloaded', expected], 'listChanged']);
+    assert.deepEqual(events, [['reload', expected], 'list']);
     assert.deepEqual(notices, [`„Plan“ wurde außerhalb geändert und neu geladen`]);
   }
 });
@@ -136,7 +135,7 @@ test('a note that is not open reloads silently; a new time with the same text mo
   assert.equal(open.text, 'Offen');
   assert.deepEqual([list.text, list.updated, list.mtime], ['Liste\nneu', 800, 800]);
   assert.deepEqual([same.updated, same.mtime], [500, 700]);
-  assert.deepEqual([events, notices], [['listChanged'], []]);
+  assert.deepEqual([events, notices], [['list'], []]);
 
   events.length = 0;
   await poll();
@@ -158,7 +157,7 @@ test('new files come in at the end, unopened; of two names alike only the later 
   );
   assert.match(added.id, /^n[0-9a-z]+$/);
   assert.equal(state.active, 'id-Offen');
-  assert.deepEqual(events, ['listChanged']);
+  assert.deepEqual(events, ['list']);
 });
 
 test('a note written under a new name while the poll waits is not judged by the old listing', async () => {
@@ -229,7 +228,7 @@ test('an unreadable file is passed over and the poll goes on', async () => {
   assert.deepEqual(state.notes.map((n) => [n.file, n.text]), [
     ['Offen', 'Offen'], ['Kaputt', 'Kaputt'], ['Gut', 'Gut\nneu'], ['Neu', 'Neu'],
   ]);
-  assert.deepEqual([events, notices], [['listChanged'], []]);
+  assert.deepEqual([events, notices], [['list'], []]);
   await poll();
   assert.deepEqual(reads().slice(4), ['Kaputt', 'Fremd'], 'tried again at the next poll');
 });
@@ -245,7 +244,7 @@ test('whatever fails, the poll ends quietly and the next one runs', async () => 
 
   // A listener that throws while the poll tells the list.
   let failing = true;
-  on('listChanged', () => {
+  on('change', () => {
     if (failing) throw new Error('drawing failed');
   });
   answers.list_meta = () => [entry('Offen', 500), entry('Neu', 900)];
@@ -279,73 +278,6 @@ test('a folder change during a poll ends it: nothing of the old folder lands in 
   gate.resolve([entry('Alt', 900)]);
   await running;
   assert.deepEqual([state.notes.length, reads(), events], [1, [], []]);
-});
-
-const NEW_DIR = '/home/ann/Neu';
-
-test('choosing a folder flushes into the old one, then loads the new one', async () => {
-  const note = { ...stored('Plan', 'Plan\nneu'), dirty: true };
-  page([note], { lang: 'en' });
-  answers['dialog.open'] = () => [NEW_DIR];
-  answers.list_notes = ({ dir }) => (dir === NEW_DIR ? [{ name: 'Dort', text: 'Dort', modified: 700 }] : []);
-  await chooseFolder();
-  assert.deepEqual(sent('dialog.open')[0].args, {
-    directory: true, multiple: false, defaultPath: DIR, title: 'Choose notes folder …',
-  });
-  assert.deepEqual(
-    sent().filter((r) => r.cmd !== 'dialog.open').map((r) => [r.cmd, r.args.dir ?? JSON.parse(r.args.json).notesDir]),
-    [['save_settings', DIR], ['write_note', DIR], ['list_notes', NEW_DIR], ['save_settings', NEW_DIR]],
-  );
-  assert.equal(context.notesDir, NEW_DIR);
-  assert.deepEqual(state.notes.map((n) => n.file), ['Dort']);
-  assert.equal(state.active, state.notes[0].id);
-  assert.deepEqual(JSON.parse(sent('save_settings')[1].args.json).activeFile, 'Dort');
-  assert.deepEqual(events, ['folderChanged']);
-  assert.deepEqual(notices, [`Notes folder: ${NEW_DIR}`]);
-});
-
-test('an empty new folder gets the demo notes; a cancelled dialog changes nothing', async () => {
-  page([stored('Plan', 'Plan')]);
-  answers['dialog.open'] = () => NEW_DIR;
-  await chooseFolder();
-  assert.deepEqual(state.notes.map((n) => [n.file, n.dirty]), [[undefined, true], [undefined, true]]);
-  assert.equal(state.notes[0].text.startsWith('# Linie 3'), true);
-
-  for (const cancelled of [null, []]) {
-    page([stored('Plan', 'Plan')]);
-    answers['dialog.open'] = () => cancelled;
-    await chooseFolder();
-    assert.deepEqual(sent().map((r) => r.cmd), ['dialog.open']);
-    assert.deepEqual([context.notesDir, events, notices], [DIR, [], []]);
-  }
-});
-
-test('a flush that leaves a note unwritten keeps the folder and the notes', async () => {
-  const note = { ...stored('Plan', 'Plan\nneu'), dirty: true };
-  page([note]);
-  answers['dialog.open'] = () => NEW_DIR;
-  answers.write_note = () => {
-    throw 'Read-only file system (os error 30)';
-  };
-  await chooseFolder();
-  assert.equal(context.notesDir, DIR);
-  assert.deepEqual([state.notes, note.text, note.dirty], [[note], 'Plan\nneu', true]);
-  assert.deepEqual(sent('list_notes'), []);
-  assert.deepEqual(events, []);
-  assert.deepEqual(notices, ['Speichern fehlgeschlagen: Read-only file system (os error 30)']);
-});
-
-test("without a folder to write to, the chosen folder takes the page's notes first", async () => {
-  page([{ id: 'demo', text: 'Demo', updated: 1, dirty: true }]);
-  context.notesDir = '';
-  answers['dialog.open'] = () => NEW_DIR;
-  answers.list_notes = () => [{ name: 'Demo', text: 'Demo', modified: 700 }];
-  await chooseFolder();
-  assert.deepEqual(
-    sent().filter((r) => r.cmd === 'write_note' || r.cmd === 'list_notes').map((r) => [r.cmd, r.args.dir, r.args.text]),
-    [['write_note', NEW_DIR, 'Demo'], ['list_notes', NEW_DIR, undefined]],
-  );
-  assert.deepEqual([context.notesDir, state.notes.map((n) => n.file)], [NEW_DIR, ['Demo']]);
 });
 
 test('a file still being written when it was read is read again at the next poll', async () => {

@@ -1,6 +1,6 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { shortcutsFor } from '../../../src/ui/shortcuts.js';
+import { COMMANDS, command, commandsFor } from '../../../src/ui/shortcuts.js';
 
 const key = (name, mods = {}) => ({ key: name, ctrlKey: false, metaKey: false, shiftKey: false, ...mods });
 const ctrl = { ctrlKey: true };
@@ -29,9 +29,42 @@ const CASES = [
 
 test('the global shortcuts a key runs, and whether it keeps its default', () => {
   for (const [event, acts, prevented] of CASES) {
-    const rows = shortcutsFor(event);
+    const rows = commandsFor(event, 'page');
     const name = JSON.stringify(event);
-    assert.deepEqual(rows.map((row) => row.act), acts, name);
-    assert.equal(rows.some((row) => row.prevent), prevented, name);
+    assert.deepEqual(rows.map((row) => row.name), acts, name);
+    assert.equal(rows.some((row) => !row.keepDefault), prevented, name);
   }
+});
+
+// [event, the editor commands it runs] (the editor refuses the default of every one)
+const EDITOR_CASES = [
+  [key('z', ctrl), ['undo']],
+  [key('Z', { ...ctrl, shiftKey: true }), ['redo']],
+  [key('z', meta), ['undo']],
+  [key('y', ctrl), ['redo']],
+  [key('z'), []],
+  [key('Enter', ctrl), ['toggleBox']],
+  [key('Enter'), []],
+  [key('Tab'), ['indent']],
+  [key('Tab', ctrl), ['indent']],
+  [key('Tab', { shiftKey: true }), ['outdent']],
+  // WebKitGTK's Shift+Tab
+  [{ ...key('Unidentified', { shiftKey: true }), code: 'Tab' }, ['outdent']],
+  [key('b', ctrl), ['bold']],
+  [key('B', { ...ctrl, shiftKey: true }), ['bold']],
+  [key('s', ctrl), []],
+];
+
+test('the editor commands a key runs', () => {
+  for (const [event, names] of EDITOR_CASES) {
+    assert.deepEqual(commandsFor(event, 'editor').map((row) => row.name), names, JSON.stringify(event));
+  }
+});
+
+test('the file menu, the buttons and the keys run one row per command name', () => {
+  for (const name of ['new', 'print', 'save']) {
+    assert.equal(command(name), COMMANDS.find((row) => row.name === name && row.scope === 'page'), name);
+  }
+  assert.deepEqual(commandsFor(key('n', ctrl), 'page'), [command('new')]);
+  assert.deepEqual(commandsFor(key('p', ctrl), 'page'), [command('print')]);
 });

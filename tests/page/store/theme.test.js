@@ -1,7 +1,7 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { inLang } from '../../engine/lang.js';
-import { nextTheme, shownTheme, themeName, themeNotice } from '../../../src/ui/theme.js';
+import { nextTheme, shownTheme, themeName, themeNotice } from '../../../src/store/theme.js';
 
 test('the theme button cycles auto, light, dark and back; anything else restarts at auto', () => {
   const seen = [];

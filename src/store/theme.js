@@ -1,5 +1,5 @@
 // The theme button's cycle, the text key that names each theme, and the notice of a change.
-import { THEMES } from '../store/settings.js';
+import { THEMES } from './settings.js';
 import { t } from '../texts/texts.js';
 
 const THEME_KEY = { auto: 'themeAuto', light: 'themeLight', dark: 'themeDark' };

@@ -1,6 +1,6 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { HELP, HELP_TAIL, KEYS } from '../../../src/texts/help.js';
+import { HELP, HELP_TAIL, KEYS } from '../../src/texts/help.js';
 
 const shape = (help) => help.sections.map((s) => [s.rows.length, s.rows.every((r) => r.length === 2), Boolean(s.note)]);
 const marks = (text) => text.split('`').length - 1;

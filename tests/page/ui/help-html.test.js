@@ -3,7 +3,7 @@ import assert from 'node:assert/strict';
 import { inLang } from '../../engine/lang.js';
 import { context } from '../../../src/context.js';
 import { CATS } from '../../../src/engine/index.js';
-import { helpHtml, unitRows } from '../../../src/ui/help.js';
+import { helpHtml, unitRows } from '../../../src/ui/help-html.js';
 
 const row = (rows, name) => rows.find(([n]) => n === name)?.[1];
 

@@ -1,7 +1,7 @@
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
 import { context } from '../../../src/context.js';
-import { keepText } from '../../../src/editor/keep.js';
+import { keepText } from '../../../src/store/notes.js';
 
 const { state } = context;
 const note = (id, text) => ({ id, file: id, text, updated: 1, mtime: 1, dirty: false });

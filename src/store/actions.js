@@ -1,0 +1,244 @@
+// The one way in for every change of the open note and the settings. Each action writes the
+// state, evaluates the open note when its results may change (copy and export read them from
+// `context.last`), decides when to save, and emits one 'change' event.
+import { context } from '../context.js';
+import { evaluate, fmtDate, setLang } from '../engine/index.js';
+import { fetchRates } from '../host/rates-fetch.js';
+import { createHistory } from '../editor/history.js';
+import { renumber } from '../editor/lists.js';
+import { t } from '../texts/texts.js';
+import { termsOf } from '../view/highlight.js';
+import { convertNotes } from './convert.js';
+import { askUser, dlgOpen } from './dialogs.js';
+import { changed, emit } from './events.js';
+import { firstPath } from './export.js';
+import { blankNote, cur, keepText, loadDir, newNote, removeNote } from './notes.js';
+import { canWrite, flushAll, save, saveSettings } from './save.js';
+import { firstHit } from './search.js';
+import { SETTINGS, settingOf } from './settings.js';
+import { nextTheme, themeNotice } from './theme.js';
+import { titleOf } from './titles.js';
+
+const { state } = context;
+const history = createHistory();
+
+export const canUndo = () => history.canUndo();
+export const canRedo = () => history.canRedo();
+
+const caretAt = (pos) => ({ s: pos, e: pos });
+
+// The open note's results, where the sheet, the copy and the export read them.
+function evaluateOpen() {
+  context.last = evaluate(context.text);
+}
+
+// The editor's text into the open note; answers whether the note changed.
+function keep() {
+  if (!keepText(context.text)) return false;
+  save();
+  return true;
+}
+
+// An edit is data: the new text, its selection, and its kind for the history ('typing' merges
+// into the step before it). `before` is the selection the edit was made at.
+export function applyEdit({ text, sel, kind }, before = context.sel) {
+  const r = renumber(text, sel.s, sel.e);
+  const lines = r.text !== context.text;
+  context.text = r.text;
+  context.sel = { s: r.s, e: r.e };
+  const kept = keep();
+  if (lines) evaluateOpen();
+  history.record(kind, before, context.text, context.sel);
+  changed('edit', { lines, sel: true, list: kept ? 'later' : null });
+}
+
+// Replaces `a`..`b` by `str` and selects `cs`..`ce`.
+export function replaceRange(a, b, str, cs = a + str.length, ce = cs, before = context.sel) {
+  const text = context.text.slice(0, a) + str + context.text.slice(b);
+  applyEdit({ text, sel: { s: cs, e: ce }, kind: 'edit' }, before);
+}
+
+// A list edit at the selection `sel`: `change(text, s, e, ...args)` answers {a, b, str, cs, ce}
+// or null for nothing to do.
+export function listEdit(change, sel, ...args) {
+  context.sel = sel;
+  const c = change(context.text, sel.s, sel.e, ...args);
+  if (c) replaceRange(c.a, c.b, c.str, c.cs, c.ce, sel);
+}
+
+function restore(step) {
+  if (!step) return;
+  context.text = step.text;
+  context.sel = { s: step.s, e: step.e };
+  const kept = keep();
+  evaluateOpen();
+  changed('undo', { lines: true, sel: true, list: kept ? 'later' : null });
+}
+
+export const undo = () => restore(history.undo());
+export const redo = () => restore(history.redo());
+
+// The selection as the user moved it in the editor.
+export function takeSelection(sel) {
+  context.sel = sel;
+  changed('select', { sel: true });
+}
+
+// Puts the caret (or a selection) into the editor, which takes the focus.
+export function placeCaret(s, e = s) {
+  context.sel = { s, e };
+  changed('caret', { sel: true });
+}
+
+function open(id, sel, kind) {
+  const note = state.notes.find((candidate) => candidate.id === id);
+  state.active = id;
+  context.text = note.text;
+  context.sel = sel;
+  evaluateOpen();
+  save();
+  history.reset(context.text, context.sel);
+  changed(kind, { lines: true, sel: true, list: 'now' });
+}
+
+export const openNote = (id, caret = 0) => open(id, caretAt(caret), 'open');
+
+// From the note list: a search opens the note at its first hit, shown in view.
+export function openFromList(id) {
+  const note = state.notes.find((candidate) => candidate.id === id);
+  const hit = firstHit(note.text.toLowerCase(), termsOf(context.query));
+  if (hit) open(id, { s: hit.at, e: hit.at + hit.len }, 'find');
+  else open(id, caretAt(0), 'open');
+}
+
+// The settings take effect in the engine, then the open note comes up: the first picture.
+export function begin() {
+  for (const { key, engine } of SETTINGS) if (engine) state[key] = engine(state[key]);
+  open(state.active, caretAt(0), 'start');
+}
+
+// Text of a sync from outside for the open note: the caret stays where it was, as far as it goes.
+export function reloadOpen(text) {
+  const p = Math.min(context.sel.s, text.length);
+  context.text = text;
+  context.sel = caretAt(p);
+  evaluateOpen();
+  history.reset(context.text, context.sel);
+  changed('reload', { lines: true, sel: true });
+}
+
+export function addNote(text) {
+  const note = newNote(text);
+  state.notes.push(note);
+  context.query = '';
+  open(note.id, caretAt(text.length), 'open');
+}
+
+export async function deleteNote(note) {
+  if (!(await askUser(t('confirmDeleteApp', titleOf(note.text))))) return;
+  // A write still running (with its rewrites) could put the file back after the move: let it
+  // end, then drop the changes, so no later save run writes them.
+  if (note.saving) await note.saving;
+  const wasDirty = note.dirty;
+  note.dirty = false;
+  if (!(await removeNote(note))) {
+    // The file stayed where it was, so the note stays too, with its changes still to be written.
+    note.dirty ||= wasDirty;
+    save();
+    return;
+  }
+  const { notes } = state;
+  const at = notes.indexOf(note);
+  if (at >= 0) notes.splice(at, 1);
+  if (!notes.length) notes.push(newNote(blankNote()));
+  const stays = cur() !== null;
+  if (!stays) state.active = notes[0].id;
+  save(true);
+  // Another note's row went: the open note keeps its caret and its history.
+  if (stays) changed('list', { list: 'now' });
+  else open(state.active, caretAt(0), 'open');
+}
+
+// The question comes in the language it offers; agreed, every note's numbers are rewritten.
+export async function switchLang(to) {
+  const from = context.lang;
+  if (to === from) return;
+  setLang(to);
+  const convert = await askUser(t('convAsk'));
+  setLang(from);
+  if (convert) convertNotes(state.notes, from, to);
+  state.lang = setLang(to);
+  context.text = cur()?.text ?? context.text;
+  const end = context.text.length;
+  context.sel = { s: Math.min(context.sel.s, end), e: Math.min(context.sel.e, end) };
+  evaluateOpen();
+  save(true);
+  history.reset(context.text, context.sel);
+  changed('lang', { lines: true, sel: true, list: 'now' });
+  emit('notice', t('langSet'));
+}
+
+// A setting of the table; one the engine reads takes effect there and changes the results.
+export function changeSetting(key, value, { now = false } = {}) {
+  const { engine } = settingOf(key);
+  state[key] = value;
+  if (engine) {
+    state[key] = engine(value);
+    evaluateOpen();
+  }
+  save(now);
+  changed('setting', { lines: Boolean(engine) });
+}
+
+export const setDecimals = (dec) => changeSetting('dec', dec);
+
+export function cycleTheme() {
+  changeSetting('theme', nextTheme(state.theme));
+  emit('notice', themeNotice(state.theme));
+}
+
+// Nobody waits for it: the page stays usable while the requests are pending.
+export async function updateRates() {
+  emit('notice', t('ratesLoading'));
+  let rates;
+  try {
+    rates = await fetchRates();
+  } catch {
+    emit('notice', t('ratesFail'));
+    return;
+  }
+  changeSetting('rates', rates, { now: true });
+  emit('notice', t('ratesOk', fmtDate(rates.date)));
+}
+
+export function saveNow() {
+  save(true);
+  emit('notice', t('saved'));
+}
+
+export function setQuery(query) {
+  context.query = query;
+  changed('query', { list: 'now' });
+}
+
+export async function chooseFolder() {
+  const chosen = await dlgOpen({
+    directory: true,
+    multiple: false,
+    defaultPath: context.notesDir,
+    title: t('chooseFolder'),
+  });
+  const path = firstPath(chosen);
+  if (!path) return;
+  // Without a folder (loading failed at start) nothing was ever written: the chosen folder
+  // takes the page's notes first, so no typed word is lost.
+  if (!canWrite()) context.notesDir = path;
+  // The new folder's notes would replace a note whose write failed: stay, with that write's
+  // notice on screen.
+  if (!(await flushAll())) return;
+  context.notesDir = path;
+  await loadDir(null);
+  open(state.active, caretAt(0), 'folder');
+  await saveSettings();
+  emit('notice', t('folderSet', path));
+}

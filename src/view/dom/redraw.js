@@ -1,0 +1,55 @@
+// The one subscriber of the store's changes: what each kind of change redraws, and in which
+// order. The changes of one event are drawn together once its handlers are done, before the
+// platform handles the next event or paints: the editor's element shows the state whenever the
+// platform or the user acts on it.
+import { on } from '../../store/events.js';
+
+// Every step in the order it runs. `list` draws the note list now or once typing pauses.
+const ORDER = ['top', 'texts', 'settings', 'sheet', 'list', 'selection', 'active', 'history', 'caret'];
+
+const REDRAW = {
+  start: ['texts', 'settings', 'top', 'sheet', 'list', 'selection', 'history'],
+  open: ['top', 'sheet', 'list', 'selection', 'history'],
+  // Opened at a search hit, which is scrolled into view.
+  find: ['top', 'sheet', 'list', 'selection', 'history', 'caret'],
+  folder: ['settings', 'top', 'sheet', 'list', 'selection', 'history'],
+  edit: ['sheet', 'list', 'selection', 'history', 'caret'],
+  undo: ['sheet', 'list', 'selection', 'history', 'caret'],
+  reload: ['sheet', 'selection', 'history'],
+  lang: ['texts', 'settings', 'sheet', 'list', 'selection', 'history'],
+  setting: ['settings', 'sheet'],
+  query: ['list', 'sheet'],
+  list: ['list'],
+  // The user moved the selection: only the current line's mark follows.
+  select: ['active'],
+  caret: ['selection'],
+};
+
+let draw = null;
+let pending = null;
+
+function flush() {
+  const { steps, list } = pending;
+  pending = null;
+  for (const step of ORDER) {
+    if (!steps.has(step)) continue;
+    if (step === 'list') {
+      if (list) draw.list[list]();
+    } else draw[step]();
+  }
+}
+
+function onChange(change) {
+  if (!pending) {
+    pending = { steps: new Set(), list: null };
+    queueMicrotask(flush);
+  }
+  for (const step of REDRAW[change.kind]) pending.steps.add(step);
+  if (change.list === 'now' || (change.list === 'later' && pending.list === null)) pending.list = change.list;
+}
+
+// `steps`: the drawing function of every step; `list` as { now, later }.
+export function init(steps) {
+  draw = steps;
+  on('change', onChange);
+}
