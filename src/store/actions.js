@@ -151,12 +151,9 @@ export async function deleteNote(note) {
   const at = notes.indexOf(note);
   if (at >= 0) notes.splice(at, 1);
   if (!notes.length) notes.push(newNote(blankNote()));
-  const stays = cur() !== null;
-  if (!stays) state.active = notes[0].id;
+  if (!cur()) state.active = notes[0].id;
   save(true);
-  // Another note's row went: the open note keeps its caret and its history.
-  if (stays) changed('list', { list: 'now' });
-  else open(state.active, caretAt(0), 'open');
+  open(state.active, caretAt(0), 'open');
 }
 
 // The question comes in the language it offers; agreed, every note's numbers are rewritten.

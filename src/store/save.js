@@ -1,8 +1,8 @@
 // Writing the settings and the changed notes: debounced save runs, one write per note at a
 // time, and the flush before closing or changing folders.
 import { context } from '../context.js';
-import { t } from '../engine/index.js';
 import * as host from '../host/commands.js';
+import { t } from '../texts/texts.js';
 import { emit } from './events.js';
 import { cur } from './notes.js';
 import { settingsJson } from './settings.js';

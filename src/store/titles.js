@@ -1,5 +1,6 @@
 // A note's title, the file name the page asks the host for, and the name of a text export.
-import { LIST_RE, t } from '../engine/index.js';
+import { LIST_RE } from '../engine/index.js';
+import { t } from '../texts/texts.js';
 
 const TITLE_MAX = 60;
 const FORBIDDEN_RUN = /[\\/:*?"<>|]+/g;

@@ -1,6 +1,7 @@
 // The help drawer's body in the current language: the fixed help, the unit overview built from
 // the unit catalogue, and the privacy note naming the notes folder. Every text goes through esc.
-import { context, CATS, CAT_EN, dispOf } from '../engine/index.js';
+import { context } from '../context.js';
+import { CATS, CAT_EN, dispOf } from '../engine/index.js';
 import { t } from '../texts/texts.js';
 import { HELP, HELP_TAIL, KEYS, combinedUnits } from '../texts/help.js';
 import { esc } from '../view/highlight.js';

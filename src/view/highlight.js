@@ -1,7 +1,8 @@
 // Markup of one note line: headings, list marks, boxes and comments on every line, the parts of a
 // calculation on calculating lines. The text content of the markup is always the line itself.
+import { context } from '../context.js';
 import {
-  context, HEAD_RE, LIST_RE, LABEL_RE, KW, PCT_KW, NUM_RE, isWordNum, FUNCS, CONSTS, SCALE, findUnit,
+  HEAD_RE, LIST_RE, LABEL_RE, KW, PCT_KW, NUM_RE, isWordNum, FUNCS, CONSTS, SCALE, findUnit,
 } from '../engine/index.js';
 
 const LETTER = 'A-Za-zÄÖÜäöüßµμΩ_';

@@ -1,6 +1,7 @@
 // The A4 sheet's arithmetic: pages from the text's height, where page breaks stand, the zoom that
 // fits the sheet into the desk, and the statistics text. All lengths are the sheet's own pixels.
-import { t, fmtDate } from '../engine/index.js';
+import { fmtDate } from '../engine/index.js';
+import { t } from '../texts/texts.js';
 
 export const MM = 96 / 25.4;
 // 297 mm less the 16 mm margins at top and bottom.

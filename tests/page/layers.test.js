@@ -85,3 +85,19 @@ test('no module reaches itself through its imports', () => {
   for (const path of graph.keys()) visit(path, []);
   assert.deepEqual(circles, []);
 });
+
+test('the page names the texts and the shared state by one path each', () => {
+  const through = (m, name, home) =>
+    [...m.text.matchAll(/import\s*{([^}]*)}\s*from\s*'([^']+)'/g)].some(([, names, from]) =>
+      names.split(',').map((n) => n.trim()).includes(name) &&
+      relative(src, resolve(src, dirname(m.path), from)).split('\\').join('/') !== home);
+  assert.deepEqual(offenders((m) => through(m, 't', 'texts/texts.js')), []);
+  assert.deepEqual(offenders((m) => through(m, 'context', 'context.js')), []);
+});
+
+test('no module wires itself or reads the document when it is imported: the start-up calls its init', () => {
+  const WIRING = /\b(document|window)\.|\$\(|addEventListener\(|getElementById\(|querySelector(All)?\(|\bon\(/;
+  // Statements of a module's own body start in the first column; function bodies are indented.
+  const wires = (m) => m.text.split('\n').some((line) => /^[a-zA-Z(]/.test(line) && !/=>|\bfunction\b/.test(line) && WIRING.test(line));
+  assert.deepEqual(offenders((m) => m.path !== 'main.js' && wires(m)), []);
+});

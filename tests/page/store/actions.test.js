@@ -171,11 +171,11 @@ test('a reload from outside keeps the caret as far as the new text goes and star
   }
 });
 
-test('deleting a note asks first, moves its file to the trash and opens the next', async () => {
+test('deleting a note asks first, moves its file to the trash and opens the open note, or the next, from its start', async () => {
   const CASES = [
     // [notes, the one deleted, answer, files left, open note, change]
     [['A', 'B'], 'A', true, ['B'], 'B', 'open'],
-    [['A', 'B'], 'B', true, ['A'], 'A', 'list'],
+    [['A', 'B'], 'B', true, ['A'], 'A', 'open'],
     [['A', 'B'], 'A', false, ['A', 'B'], 'A', null],
   ];
   for (const [files, gone, yes, left, open, kind] of CASES) {
@@ -191,9 +191,9 @@ test('deleting a note asks first, moves its file to the trash and opens the next
     assert.deepEqual(sent('dialog.ask')[0].args.message, `Notiz „${gone}“ löschen?\n\nDie Datei wird in den Unterordner „.papierkorb“ verschoben.`);
     assert.deepEqual(sent('delete_note').map((r) => r.args.name), yes ? [gone] : [], name);
     assert.deepEqual(kinds(), kind ? [kind] : [], name);
-    // The settings name the open note at once; the open note that stays keeps its caret.
+    // The settings name the open note at once.
     assert.equal(sent('save_settings').length > 0, yes, name);
-    if (kind === 'list') assert.deepEqual(context.sel, { s: 3, e: 3 }, name);
+    assert.deepEqual(context.sel, yes ? { s: 0, e: 0 } : { s: 3, e: 3 }, name);
   }
 });
 
