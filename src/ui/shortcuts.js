@@ -29,7 +29,7 @@ export const COMMANDS = [
 ];
 
 // WebKitGTK names Shift+Tab (GTK's ISO_Left_Tab) "Unidentified"; its key code still says Tab.
-export const keyName = (event) => String(event.key === 'Unidentified' ? event.code : event.key).toLowerCase();
+const keyName = (event) => String(event.key === 'Unidentified' ? event.code : event.key).toLowerCase();
 
 const fits = (row, key, event) =>
   row.key === key &&

@@ -38,7 +38,7 @@ let curLine = null;
 let curCell = null;
 
 // The window's width, not a media query list: a resize handler runs before those are updated.
-export const isMobile = () => innerWidth <= NARROW;
+const isMobile = () => innerWidth <= NARROW;
 
 // The parser reads a carriage return as a line break; a reference keeps it the character it is.
 const markup = (html) => (html ? html.replaceAll('\r', '&#13;') : '<br>');
@@ -318,7 +318,7 @@ export function render() {
   drewText(context.text);
 }
 
-export function layout() {
+function layout() {
   own(() => arrange(rows));
 }
 
@@ -326,7 +326,7 @@ export function updateActive() {
   own(markActive);
 }
 
-export function fitPage() {
+function fitPage() {
   if (isMobile()) {
     page.style.removeProperty('--z');
     return;

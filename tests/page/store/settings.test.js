@@ -1,6 +1,8 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { defaultLang, parseSettings, settingsJson } from '../../../src/store/settings.js';
+import {
+  defaultLang, initialSettings, parseSettings, settingsFrom, settingsJson,
+} from '../../../src/store/settings.js';
 
 const RATES = {
   date: '2025-12-19',
@@ -87,4 +89,15 @@ test('system language: German only for a "de" language, and when none is reporte
     ['fr-FR', 'en'], ['nl-DE', 'en'], ['', 'de'], [undefined, 'de'],
   ];
   for (const [nav, lang] of CASES) assert.equal(defaultLang(nav), lang, String(nav));
+});
+
+test('each setting comes from the file, else from its fallback; before loading, from its initial value', () => {
+  const env = { navLanguage: 'en-US', defaultDir: '/home/ann/Documents/Quillsum' };
+  assert.deepEqual(settingsFrom(JSON.stringify({ theme: 'dark', dec: '7' }), env), {
+    dec: 'auto', theme: 'dark', lang: 'en', rates: null, notesDir: env.defaultDir, activeFile: null,
+  });
+  assert.deepEqual(settingsFrom(settingsJson({ dec: '1', theme: 'light', lang: 'de', rates: RATES }, '/n', 'Plan'), env), {
+    dec: '1', theme: 'light', lang: 'de', rates: RATES, notesDir: '/n', activeFile: 'Plan',
+  });
+  assert.deepEqual(initialSettings(), { dec: 'auto', theme: 'auto', lang: null, rates: null });
 });
