@@ -7,6 +7,9 @@ import { I18N } from '../texts/texts.js';
 const SNIP_LEAD = 18;
 const SNIP_LEN = 90;
 
+// The words of a search, lower-cased.
+export const termsOf = (q) => q.trim().toLowerCase().split(/\s+/).filter(Boolean);
+
 const inLang = (table, lang) => (Object.hasOwn(table, lang) ? table[lang] : table.de);
 
 // A note matches when its text holds every term, anywhere, in any order.

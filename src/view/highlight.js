@@ -25,8 +25,6 @@ export const esc = (s) => s.replace(ESC_RE, (c) => ESC[c]);
 
 export const escRe = (s) => s.replace(RE_CHARS, '\\$&');
 
-export const termsOf = (q) => q.trim().toLowerCase().split(/\s+/).filter(Boolean);
-
 // One case-insensitive pattern of all terms; at one position the term listed first wins.
 export const hitRe = (terms, flags = 'gi') => new RegExp(terms.map(escRe).join('|'), flags);
 

@@ -60,7 +60,7 @@ test("a dom/ module reaches into no other folder's dom/ glue but the view's", ()
 });
 
 // The pure folders from the bottom up: a module imports only from its own rank or below.
-const RANK = { 'context.js': 0, texts: 0, engine: 0, host: 1, editor: 2, view: 2, store: 3, ui: 4 };
+const RANK = { 'context.js': 0, texts: 0, engine: 0, host: 1, editor: 2, store: 3, view: 4, ui: 5 };
 const rankOf = (path) => RANK[path.split('/')[0]];
 
 test('no arrow runs back up between the pure folders', () => {

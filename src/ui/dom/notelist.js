@@ -1,11 +1,11 @@
 // The sidebar: the note list with its search box; opening and deleting notes.
 import { context } from '../../context.js';
 import { deleteNote, openFromList, placeCaret, setQuery } from '../../store/actions.js';
-import { matches, snippet, sortedNotes, when } from '../../store/search.js';
+import { matches, snippet, sortedNotes, termsOf, when } from '../../store/search.js';
 import { titleOf } from '../../store/titles.js';
 import { t } from '../../texts/texts.js';
 import { els } from '../../view/dom/elements.js';
-import { markHTML, termsOf } from '../../view/highlight.js';
+import { markHTML } from '../../view/highlight.js';
 import { runCommand } from './keys.js';
 
 function button(className, onClick) {

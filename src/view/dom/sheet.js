@@ -9,7 +9,8 @@
 import { context } from '../../context.js';
 import { HEAD_RE } from '../../engine/index.js';
 import { t } from '../../texts/texts.js';
-import { hang, hitRe, hlLine, termsOf } from '../highlight.js';
+import { termsOf } from '../../store/search.js';
+import { hang, hitRe, hlLine } from '../highlight.js';
 import { PAGE_H, breakTops, marginOf, pagesFor, statText, zoomText } from '../pages.js';
 import { els } from './elements.js';
 import { groupedColumn } from './groups.js';

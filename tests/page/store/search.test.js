@@ -5,7 +5,12 @@ import { test } from 'node:test';
 // A zone far from UTC, so a label taken in UTC instead of local time shows; set before any date.
 process.env.TZ = 'Asia/Tokyo';
 
-const { matches, firstHit, snippet, when, sortedNotes } = await import('../../../src/store/search.js');
+const { matches, firstHit, snippet, termsOf, when, sortedNotes } = await import('../../../src/store/search.js');
+
+test('the search terms: lower-cased words without blanks', () => {
+  assert.deepEqual(termsOf('  Kg \t Miete  '), ['kg', 'miete']);
+  assert.deepEqual(termsOf('   '), []);
+});
 const { DEMO } = await import('../../../src/texts/demo.js');
 
 test('a note matches when its text holds every term, case ignored', () => {

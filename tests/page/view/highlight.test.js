@@ -2,7 +2,7 @@ import { test, afterEach } from 'node:test';
 import assert from 'node:assert/strict';
 import { context, evaluate, setLang } from '../../../src/engine/index.js';
 import {
-  hlLine, hlCode, numRunHtml, convTarget, esc, escRe, hang, termsOf, markHTML,
+  hlLine, hlCode, numRunHtml, convTarget, esc, escRe, hang, markHTML,
 } from '../../../src/view/highlight.js';
 
 afterEach(() => setLang('de'));
@@ -114,10 +114,8 @@ test('hanging indent by the marker or the indentation', () => {
   }
 });
 
-test('escaping and search terms', () => {
+test('escaping', () => {
   assert.equal(esc(`<b class="x">&'`), `&lt;b class="x"&gt;&amp;'`);
-  assert.deepEqual(termsOf('  Kg \t Miete  '), ['kg', 'miete']);
-  assert.deepEqual(termsOf('   '), []);
   assert.ok(new RegExp(escRe('a.b*(c)[d]$^|/\\-')).test('a.b*(c)[d]$^|/\\-'));
   assert.ok(!new RegExp(escRe('a.b')).test('axb'));
 });
