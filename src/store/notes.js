@@ -4,6 +4,7 @@ import { context } from '../context.js';
 import { convertText, setLang, t } from '../engine/index.js';
 import * as host from '../host/commands.js';
 import { DEMO } from '../texts/demo.js';
+import { fromFile } from './disk.js';
 import { emit } from './events.js';
 import { defaultLang, parseSettings } from './settings.js';
 
@@ -42,7 +43,7 @@ export function noteOfFile(file) {
   return {
     id: newId(),
     file: file.name,
-    text: file.text,
+    ...fromFile(file),
     updated: file.modified,
     mtime: file.modified,
     dirty: false,

@@ -3,6 +3,8 @@
 import { context } from '../context.js';
 import { t } from '../engine/index.js';
 import * as host from '../host/commands.js';
+import { CHANGED_OUTSIDE, keepOutside } from './conflict.js';
+import { diskState, toFile } from './disk.js';
 import { emit } from './events.js';
 import { cur } from './notes.js';
 import { settingsJson } from './settings.js';
@@ -26,20 +28,24 @@ export async function saveSettings() {
   }
 }
 
-// Writes until the stored text is the note's text, or a write fails.
+// Writes until the stored text is the note's text, or a write fails. A file changed outside
+// since the page saw it is moved aside first, never written over.
 async function writeUntilClean(note) {
   do {
     const text = note.text;
+    const bytes = toFile(note, text);
     const before = note.file;
     let answer;
     try {
-      answer = await host.writeNote(context.notesDir, fileTitle(note), note.file ?? null, text);
+      answer = await host.writeNote(context.notesDir, fileTitle(note), before ?? null, bytes, note.onDisk ?? null);
     } catch (error) {
-      emit('notice', t('saveFailFile', error));
+      if (error === CHANGED_OUTSIDE && (await keepOutside(note))) continue;
+      if (error !== CHANGED_OUTSIDE) emit('notice', t('saveFailFile', error));
       return;
     }
     note.file = answer.name;
     note.mtime = answer.modified;
+    note.onDisk = diskState(bytes, answer.modified);
     if (note.text === text) note.dirty = false;
     if (answer.name !== before && note.id === state.active) saveSettings();
   } while (note.dirty);

@@ -5,7 +5,7 @@ import { askUser } from '../../store/dialogs.js';
 import { blankNote, cur, newNote, removeNote } from '../../store/notes.js';
 import { save } from '../../store/save.js';
 import { firstHit, matches, snippet, sortedNotes, when } from '../../store/search.js';
-import { titleOf } from '../../store/titles.js';
+import { sharedTitles, titleOf } from '../../store/titles.js';
 import { t } from '../../texts/texts.js';
 import { markHTML, termsOf } from '../../view/highlight.js';
 import { ensureVisible, render } from '../../view/dom/sheet.js';
@@ -32,9 +32,19 @@ function span(className, html) {
   return el;
 }
 
-function row(note, terms, now) {
+// The file name under a title that another note has too, so the rows tell them apart.
+function fileLine(note) {
+  const el = document.createElement('span');
+  el.className = 's f';
+  el.textContent = `${note.file}.calc`;
+  return el;
+}
+
+function row(note, terms, now, shared) {
   const open = button('open', () => openNote(note.id));
-  open.append(span('t', markHTML(titleOf(note.text), terms)));
+  const title = titleOf(note.text);
+  open.append(span('t', markHTML(title, terms)));
+  if (note.file && shared.has(title)) open.append(fileLine(note));
   const snip = snippet(note.text, terms);
   if (snip) open.append(span('s', markHTML(snip, terms)));
   const date = document.createElement('span');
@@ -65,11 +75,11 @@ export function scheduleList() {
   refresh = setTimeout(renderList, LIST_REFRESH_MS);
 }
 
-function appendRows(shown, from, terms, now) {
+function appendRows(shown, from, terms, now, shared) {
   if (from >= shown.length) return;
   slicing = setTimeout(() => {
-    list.append(...shown.slice(from, from + SLICE).map((note) => row(note, terms, now)));
-    appendRows(shown, from + SLICE, terms, now);
+    list.append(...shown.slice(from, from + SLICE).map((note) => row(note, terms, now, shared)));
+    appendRows(shown, from + SLICE, terms, now, shared);
   });
 }
 
@@ -84,8 +94,9 @@ export function renderList() {
   clearTimeout(refresh);
   clearTimeout(slicing);
   const first = rowsInSight() + SLICE;
-  list.replaceChildren(...shown.slice(0, first).map((note) => row(note, terms, now)));
-  appendRows(shown, first, terms, now);
+  const shared = sharedTitles(notes);
+  list.replaceChildren(...shown.slice(0, first).map((note) => row(note, terms, now, shared)));
+  appendRows(shown, first, terms, now, shared);
 }
 
 // The rows down to the bottom of what the list shows now: drawn at once, they keep the list's

@@ -34,5 +34,7 @@ export const stored = (file, text, modified = 500) => ({
   text,
   updated: modified,
   mtime: modified,
+  eol: '\n',
+  onDisk: { modified, size: Buffer.byteLength(text) },
   dirty: false,
 });

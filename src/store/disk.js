@@ -1,0 +1,21 @@
+// A note file as the disk holds it: its own line ends, and what the page last read or wrote of
+// it (time and size), which a write sends so that it never replaces a version it has not seen.
+import { lf } from './export.js';
+
+const encoder = new TextEncoder();
+const END_RE = /\r\n?|\n/;
+
+// The first line end of the file is its form; a file without one takes "\n".
+const eolOf = (raw) => END_RE.exec(raw)?.[0] ?? '\n';
+
+export const diskState = (raw, modified) => ({ modified, size: encoder.encode(raw).length });
+
+// An answered NoteFile as the note takes it: lines split at CR, LF or CRLF.
+export const fromFile = (file) => ({
+  text: lf(file.text),
+  eol: eolOf(file.text),
+  onDisk: diskState(file.text, file.modified),
+});
+
+// The bytes to write: the note's lines with its file's line ends.
+export const toFile = (note, text) => (note.eol && note.eol !== '\n' ? text.replaceAll('\n', note.eol) : text);
