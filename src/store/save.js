@@ -31,6 +31,7 @@ export async function saveSettings() {
 // Writes until the stored text is the note's text, or a write fails. A file changed outside
 // since the page saw it is moved aside first, never written over.
 async function writeUntilClean(note) {
+  let kept = false;
   do {
     const text = note.text;
     const bytes = toFile(note, text);
@@ -39,7 +40,8 @@ async function writeUntilClean(note) {
     try {
       answer = await host.writeNote(context.notesDir, fileTitle(note), before ?? null, bytes, note.onDisk ?? null);
     } catch (error) {
-      if (error === CHANGED_OUTSIDE && (await keepOutside(note))) continue;
+      kept = error === CHANGED_OUTSIDE && (await keepOutside(note));
+      if (kept) continue;
       if (error !== CHANGED_OUTSIDE) emit('notice', t('saveFailFile', error));
       return;
     }
@@ -48,6 +50,9 @@ async function writeUntilClean(note) {
     note.onDisk = diskState(bytes, answer.modified);
     if (note.text === text) note.dirty = false;
     if (answer.name !== before && note.id === state.active) saveSettings();
+    // The list shows the file names of both versions now.
+    if (kept) emit('listChanged');
+    kept = false;
   } while (note.dirty);
 }
 
