@@ -13,12 +13,15 @@ import { firstMet, NOT_UTF8 } from './unreadable.js';
 export const CHANGED_OUTSIDE = 'changed outside';
 
 const two = (n) => String(n).padStart(2, '0');
+// The host keeps this many characters of a note name.
+const NAME_MAX = 80;
 
 // "Plan (außerhalb geändert 16.12.2026 14.03)": a file name holds no colon, nor a slash, which
-// the host turns into "-".
+// the host turns into "-". A long name is shortened so that the host's cut never takes the mark.
 export function keptName(file, ms, lang) {
   const d = new Date(ms);
-  return t('keptName', file, `${dayText(d, lang)} ${two(d.getHours())}.${two(d.getMinutes())}`);
+  const mark = t('keptName', '', `${dayText(d, lang)} ${two(d.getHours())}.${two(d.getMinutes())}`);
+  return [...file].slice(0, NAME_MAX - [...mark].length).join('').trimEnd() + mark;
 }
 
 async function readKept(dir, kept) {

@@ -8,7 +8,7 @@ import { join } from 'node:path';
 import { test } from 'node:test';
 import { Key } from 'selenium-webdriver';
 import { launch, sleep, waitFor } from './harness.js';
-import { firstSaveRun, notesFolder, notesOf, retryRow } from './notes-fixture.js';
+import { firstSaveRun, notesFolder, notesOf, openByTitle } from './notes-fixture.js';
 import { notices, sentTimes, watchPage } from './page-watch.js';
 import { syncPair } from './syncthing.js';
 
@@ -40,20 +40,6 @@ const watchListings = (app) =>
     };`);
 const listedNames = (app) => app.script('return [...window.__listed]');
 
-// The row of the note with this title, the one in the file of that name where titles are shared.
-async function openNote(app, title) {
-  const find = `const rows = [...document.querySelectorAll('#notes .note .open')]
-      .filter((row) => row.querySelector('.t').textContent === arguments[0]);
-    return rows.find((row) => (row.querySelector('.f')?.textContent ?? arguments[0] + '.calc') === arguments[0] + '.calc')
-      ?? rows[0] ?? null`;
-  await retryRow(async () => {
-    const row = await app.script(find, title);
-    if (!row) return false;
-    await row.click();
-    return app.script('return document.querySelector("#notes .note.on .t")?.textContent === arguments[0]', title);
-  }, `the row of ${title}`);
-}
-
 // Eight words into the shared note, then four into the side's own one, and again, until the time is
 // up. Pauses of different lengths on the two sides let Syncthing carry a version over while the
 // other side is typing into it.
@@ -61,7 +47,7 @@ async function typist(app, side, end) {
   const typed = [];
   for (let round = 0; Date.now() < end; round++) {
     const title = round % 2 === 0 ? SHARED : side.own;
-    await openNote(app, title);
+    await openByTitle(app, title, `${title}.calc`);
     await sleep(side.pauses[round % side.pauses.length]);
     for (let i = 0; i < (title === SHARED ? 8 : 4) && Date.now() < end; i++) {
       const word = `${side.letter}${String(typed.length).padStart(4, '0')}x`;

@@ -4,6 +4,7 @@ import { answers, deferred, hold, sent } from '../fake-host.js';
 import { DIR, fresh, notices, settle, stored } from './setup.js';
 import { context } from '../../../src/context.js';
 import { on } from '../../../src/store/events.js';
+import { keptName } from '../../../src/store/conflict.js';
 import { writeNote } from '../../../src/store/save.js';
 import { chooseFolder, decide, isStale, poll, seenOf } from '../../../src/store/sync.js';
 
@@ -484,4 +485,15 @@ test('a file still being written when it was read is read again at the next poll
   page([OPEN(), old], { listing: [entry('Alt', now - 5000)], files: { Alt: { text: 'Alt', modified: now - 5000 } } });
   await poll();
   assert.deepEqual(reads(), []);
+});
+
+test('a kept version\'s name carries the time in the interface language and fits the host\'s 80 characters', () => {
+  const at = new Date(2026, 11, 16, 14, 3).getTime();
+  fresh({ lang: 'de' });
+  assert.equal(keptName('Plan', at, 'de'), 'Plan (außerhalb geändert 16.12.2026 14.03)');
+  const long = keptName('ä'.repeat(80), at, 'de');
+  assert.equal([...long].length, 80);
+  assert.ok(long.endsWith(' (außerhalb geändert 16.12.2026 14.03)'));
+  fresh({ lang: 'en' });
+  assert.equal(keptName('Plan', at, 'en'), 'Plan (changed outside 16/12/2026 14.03)');
 });
