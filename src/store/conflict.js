@@ -5,6 +5,7 @@ import { dayText } from '../engine/rates.js';
 import * as host from '../host/commands.js';
 import { t } from '../texts/texts.js';
 import { emit } from './events.js';
+import { diskState } from './disk.js';
 import { noteOfFile } from './notes.js';
 import { titleOf } from './titles.js';
 import { firstMet, NOT_UTF8 } from './unreadable.js';
@@ -46,6 +47,20 @@ async function showKept(dir, note, kept) {
   }
   const where = t(bytes ? 'extKeptBytes' : 'extKept', kept.name);
   emit('notice', `${t('extConflict', titleOf(note.text))}. ${where}`);
+}
+
+// A file whose time moved on while its content stayed as the page saw it (a sync client or an
+// editor touched it): the page takes the new time and writes on, keeping nothing aside.
+export async function seenAgain(note) {
+  let answer;
+  try {
+    answer = await host.readNote(context.notesDir, note.file);
+  } catch {
+    return false;
+  }
+  if (answer.text !== note.onDisk?.text) return false;
+  note.onDisk = diskState(answer.text, answer.modified);
+  return true;
 }
 
 // Resolves to whether the note may write on: its file is out of the way then, and the next

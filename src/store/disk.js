@@ -8,7 +8,11 @@ const END_RE = /\r\n?|\n/;
 // The first line end of the file is its form; a file without one takes "\n".
 const eolOf = (raw) => END_RE.exec(raw)?.[0] ?? '\n';
 
-export const diskState = (raw, modified) => ({ modified, size: encoder.encode(raw).length });
+// The text is kept so that a file whose time moved on while its content stayed is no conflict.
+export const diskState = (raw, modified) => ({ modified, size: encoder.encode(raw).length, text: raw });
+
+// What a guarded write sends of it.
+export const expectedOf = (onDisk) => (onDisk ? { modified: onDisk.modified, size: onDisk.size } : null);
 
 // An answered NoteFile as the note takes it: lines split at CR, LF or CRLF.
 export const fromFile = (file) => ({

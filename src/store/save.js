@@ -3,8 +3,8 @@
 import { context } from '../context.js';
 import { t } from '../engine/index.js';
 import * as host from '../host/commands.js';
-import { CHANGED_OUTSIDE, keepOutside } from './conflict.js';
-import { diskState, toFile } from './disk.js';
+import { CHANGED_OUTSIDE, keepOutside, seenAgain } from './conflict.js';
+import { diskState, expectedOf, toFile } from './disk.js';
 import { emit } from './events.js';
 import { cur } from './notes.js';
 import { settingsJson } from './settings.js';
@@ -38,8 +38,10 @@ async function writeUntilClean(note) {
     const before = note.file;
     let answer;
     try {
-      answer = await host.writeNote(context.notesDir, fileTitle(note), before ?? null, bytes, note.onDisk ?? null);
+      const expected = expectedOf(note.onDisk);
+      answer = await host.writeNote(context.notesDir, fileTitle(note), before ?? null, bytes, expected);
     } catch (error) {
+      if (error === CHANGED_OUTSIDE && (await seenAgain(note))) continue;
       kept = error === CHANGED_OUTSIDE && (await keepOutside(note));
       if (kept) continue;
       if (error !== CHANGED_OUTSIDE) emit('notice', t('saveFailFile', error));

@@ -35,6 +35,6 @@ export const stored = (file, text, modified = 500) => ({
   updated: modified,
   mtime: modified,
   eol: '\n',
-  onDisk: { modified, size: Buffer.byteLength(text) },
+  onDisk: { modified, size: Buffer.byteLength(text), text },
   dirty: false,
 });

@@ -59,7 +59,7 @@ const TABLE = {
     '1 ms later': untouched('none'),
     '2 ms later': {
       step: 'reload',
-      note: { text: 'draußen', mtime: 1002, updated: 1002, onDisk: { modified: 1002, size: 8 } },
+      note: { text: 'draußen', mtime: 1002, updated: 1002, onDisk: { modified: 1002, size: 8, text: 'draußen' } },
       read: true,
       notice: null,
     },
@@ -160,7 +160,7 @@ test('new files come in at the end, unopened; of two names alike only the later 
   assert.deepEqual(
     { ...added, id: 'x' },
     {
-      id: 'x', file: 'Neu', text: 'Neu\n2 m', eol: '\n', onDisk: { modified: 800, size: 7 }, updated: 800, mtime: 800,
+      id: 'x', file: 'Neu', text: 'Neu\n2 m', eol: '\n', onDisk: { modified: 800, size: 7, text: 'Neu\n2 m' }, updated: 800, mtime: 800,
       dirty: false,
     },
   );
@@ -258,8 +258,8 @@ test('a write over a file changed outside keeps that version as a note and the u
     assert.deepEqual(files[keptName], outside, `${label}: the outside version, untouched`);
     assert.equal(files.Plan.text, 'Plan\nmeins', label);
     assert.deepEqual([note.file, note.dirty, context.text], ['Plan', false, 'Plan\nmeins'], label);
-    assert.deepEqual(sent().map((r) => r.cmd), ['write_note', 'keep_note', 'read_note', 'write_note', 'save_settings'],
-      label);
+    assert.deepEqual(sent().map((r) => r.cmd),
+      ['write_note', 'read_note', 'keep_note', 'read_note', 'write_note', 'save_settings'], label);
     assert.equal(sent('write_note')[1].args.oldName, null, `${label}: written afresh, beside what appears meanwhile`);
     const shown = state.notes.map((n) => [n.file, n.text]);
     assert.deepEqual(shown, label === 'text' ? [['Plan', 'Plan\nmeins'], [keptName, 'Plan\ndraußen']] : [['Plan', 'Plan\nmeins']], label);
@@ -270,6 +270,17 @@ test('a write over a file changed outside keeps that version as a note and the u
     await poll();
     assert.deepEqual([state.notes.length, notices.length], [label === 'text' ? 2 : 1, 1], label);
   }
+});
+
+test('a file whose time moved on with its content as the page saw it is written without a kept copy', async () => {
+  const note = { ...stored('Plan', 'Plan\n1', 900), text: 'Plan\nmeins', dirty: true };
+  page([note]);
+  const files = hostFolder({ Plan: { text: 'Plan\n1', modified: 950 } });
+  await writeNote(note);
+  assert.deepEqual(Object.keys(files), ['Plan']);
+  assert.equal(files.Plan.text, 'Plan\nmeins');
+  assert.deepEqual([sent('keep_note').length, notices, note.dirty], [0, [], false]);
+  assert.deepEqual(sent('write_note')[1].args.expected, { modified: 950, size: 6 });
 });
 
 test('typing while the outside version is read keeps both versions', async () => {
