@@ -40,7 +40,10 @@ function config(own, peer, { watchDelay }) {
     .replace('path="~"', `path="${own.dir}"`)
     .replace(/rescanIntervalS="\d+"/, 'rescanIntervalS="10"')
     .replace(/fsWatcherDelayS="\d+"/, `fsWatcherDelayS="${watchDelay}"`)
-    .replace(/<device id=[\s\S]*?<\/device>/, member(own.id) + member(peer.id));
+    .replace(/<device id=[\s\S]*?<\/device>/, member(own.id) + member(peer.id))
+    // By default Syncthing deletes all but the newest ten conflict copies of a file, and the
+    // words in the older ones with them: here every copy stays, so the check sees every version.
+    .replace(/<maxConflicts>\d+<\/maxConflicts>/, '<maxConflicts>-1</maxConflicts>');
   const peerDevice = set(deviceTemplate.replace('id=""', `id="${peer.id}" name="${peer.name}"`), 'address', `tcp://127.0.0.1:${peer.listen}`);
   xml = xml.replace(/(<configuration [^>]*>)/, `$1\n${folder}\n${peerDevice}`);
   xml = set(xml, 'listenAddress', `tcp://127.0.0.1:${own.listen}`);

@@ -115,7 +115,7 @@ test('two synced programs typing for a minute keep every word on both sides', as
   }
   const kept = await Promise.all(apps.map(async (app) => (await sentTimes(app, 'keep_note')).length));
   const syncCopies = Object.keys(files).filter((name) => name.includes('.sync-conflict-'));
-  const told = await Promise.all(apps.map(async (app) => (await notices(app)).filter((text) => /außerhalb geändert|changed outside/.test(text)).length));
+  const told = await Promise.all(apps.map(async (app) => (await notices(app)).filter((text) => /gleichzeitig außerhalb geändert|changed outside at the same time/.test(text)).length));
   t.diagnostic(
     `${words.length} words typed (${typed.map((side) => side.length).join(' + ')}), ${found.size} found on both sides ` +
       `in ${Object.keys(files).length} note files; conflicts: ${kept.join(' + ')} outside versions kept by the programs, ` +
