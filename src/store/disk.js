@@ -1,5 +1,6 @@
 // A note file as the disk holds it: its own line ends, and what the page last read or wrote of
-// it (time and size), which a write sends so that it never replaces a version it has not seen.
+// it (time, size and content): a write sends time and size, so that it never replaces a version
+// it has not seen.
 import { lf } from './export.js';
 
 const encoder = new TextEncoder();

@@ -18,8 +18,8 @@ namespace {
 
 enum class ArgKind {
   text,
-  optional_text,  // a missing key or null gives no value
-  absolute_path,  // never resolved against the folder the program started in
+  optional_text,        // a missing key or null gives no value
+  absolute_path,        // never resolved against the folder the program started in
   optional_file_state,  // {"modified": n, "size": n}; a missing key or null gives no value
 };
 

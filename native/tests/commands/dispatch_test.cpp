@@ -40,10 +40,9 @@ TEST_F(DispatchTest, OnlyTheExactCommandNamesAreHandled) {
     EXPECT_TRUE(answers.empty());
   }
   EXPECT_FALSE(platform->exit_code);
-  for (const char* name :
-       {"list_notes", "list_meta", "read_note", "write_note", "delete_note", "read_text",
-        "write_text", "open_folder", "open_url", "save_settings", "load_config", "keep_note",
-        "quit"}) {
+  for (const char* name : {"list_notes", "list_meta", "read_note", "write_note", "delete_note",
+                           "read_text", "write_text", "open_folder", "open_url", "save_settings",
+                           "load_config", "keep_note", "quit"}) {
     EXPECT_TRUE(call(name, json::object()).first) << name;
   }
 }

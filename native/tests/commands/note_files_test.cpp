@@ -357,9 +357,9 @@ FileState state_of(const std::filesystem::path& path) {
 
 struct GuardCase {
   const char* what;
-  const char* wanted;  // the old name is always "Plan"
+  const char* wanted;   // the old name is always "Plan"
   const char* outside;  // written over the file after the page saw it; null for none
-  bool removed;        // the file is gone before the write
+  bool removed;         // the file is gone before the write
   bool written;
 };
 
@@ -413,7 +413,10 @@ TEST_F(NoteFilesTest, WithoutWhatThePageSawAWriteReplacesAsBefore) {
 }
 
 TEST_F(NoteFilesTest, AKeptVersionMovesAsideByteForByte) {
-  const std::string latin1 = "Gr\xFC\xDF" "e\r\nStra\xDF" "e\n";
+  const std::string latin1 =
+      "Gr\xFC\xDF"
+      "e\r\nStra\xDF"
+      "e\n";
   write_bytes(notes / "Plan.calc", latin1);
   write_bytes(notes / "Plan (außerhalb).calc", "taken");
   set_mtime(notes / "Plan.calc", 1700000000, 0);
@@ -434,8 +437,9 @@ TEST_F(NoteFilesTest, AKeptVersionMovesAsideByteForByte) {
 
 // Sync clients write through temporaries of their own; their conflict copies are notes.
 TEST_F(NoteFilesTest, SyncClientsTemporariesAreNoNotes) {
-  for (const char* name : {".syncthing.Plan.calc.tmp", "~syncthing~Plan.calc.tmp",
-                           "Plan.calc.partial", "Plan.sync-conflict-20261216-140312-ABCDEFG.calc"}) {
+  for (const char* name :
+       {".syncthing.Plan.calc.tmp", "~syncthing~Plan.calc.tmp", "Plan.calc.partial",
+        "Plan.sync-conflict-20261216-140312-ABCDEFG.calc"}) {
     write_bytes(notes / name, "Plan");
   }
   EXPECT_EQ(names_of(list_meta(notes).value()),
