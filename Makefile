@@ -5,7 +5,7 @@ JOBS ?= $(shell nproc)
 UNIT_TESTS = $(shell find tests -path tests/e2e -prune -o -name '*.test.js' -print 2>/dev/null | sort)
 E2E_TESTS = $(shell find tests/e2e -name '*.test.js' 2>/dev/null | sort)
 
-.PHONY: deps build run test test-native test-unit test-e2e bench clean
+.PHONY: deps build run test test-native test-unit test-e2e soak bench clean
 # The suites need the finished build and share the machine: one step after another, also under -j.
 .NOTPARALLEL:
 
@@ -38,6 +38,11 @@ test-unit:
 
 test-e2e:
 	@if [ -n "$(E2E_TESTS)" ]; then node --test --test-concurrency=1 $(REPORT) $(E2E_TESTS) || $(FAILURES); fi
+
+# Two programs on two folders that real Syncthing instances keep in step, typing for a minute.
+# It runs long, so it is kept out of `make test`.
+soak: build
+	@node --test $(REPORT) tests/e2e/syncthing.soak.js || $(FAILURES)
 
 bench: build
 	@for b in bench/*.mjs; do echo "== $$b"; node $$b || exit 1; done

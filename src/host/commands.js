@@ -5,8 +5,10 @@ export const loadConfig = () => invoke('load_config');
 export const listNotes = (dir) => invoke('list_notes', { dir });
 export const listMeta = (dir) => invoke('list_meta', { dir });
 export const readNote = (dir, name) => invoke('read_note', { dir, name });
-export const writeNote = (dir, name, oldName, text) =>
-  invoke('write_note', { dir, name, oldName, text });
+// `expected`: what the page last read or wrote of the old name's file ({modified, size}), or null.
+export const writeNote = (dir, name, oldName, text, expected = null) =>
+  invoke('write_note', { dir, name, oldName, text, expected });
+export const keepNote = (dir, name, keepName) => invoke('keep_note', { dir, name, keepName });
 export const deleteNote = (dir, name) => invoke('delete_note', { dir, name });
 export const readText = (path) => invoke('read_text', { path });
 export const writeText = (path, text) => invoke('write_text', { path, text });

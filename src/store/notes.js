@@ -5,6 +5,7 @@ import { convertText, setLang } from '../engine/index.js';
 import { t } from '../texts/texts.js';
 import * as host from '../host/commands.js';
 import { DEMO } from '../texts/demo.js';
+import { fromFile } from './disk.js';
 import { emit } from './events.js';
 import { initialSettings, settingsFrom, stateSettings } from './settings.js';
 
@@ -48,7 +49,7 @@ export function noteOfFile(file) {
   return {
     id: newId(),
     file: file.name,
-    text: file.text,
+    ...fromFile(file),
     updated: file.modified,
     mtime: file.modified,
     dirty: false,

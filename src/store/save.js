@@ -3,7 +3,9 @@
 import { context } from '../context.js';
 import * as host from '../host/commands.js';
 import { t } from '../texts/texts.js';
-import { emit } from './events.js';
+import { CHANGED_OUTSIDE, keepOutside, seenAgain } from './conflict.js';
+import { diskState, expectedOf, toFile } from './disk.js';
+import { changed, emit } from './events.js';
 import { cur } from './notes.js';
 import { settingsJson } from './settings.js';
 import { fileTitle } from './titles.js';
@@ -26,22 +28,33 @@ export async function saveSettings() {
   }
 }
 
-// Writes until the stored text is the note's text, or a write fails.
+// Writes until the stored text is the note's text, or a write fails. A file changed outside
+// since the page saw it is moved aside first, never written over.
 async function writeUntilClean(note) {
+  let kept = false;
   do {
     const text = note.text;
+    const bytes = toFile(note, text);
     const before = note.file;
     let answer;
     try {
-      answer = await host.writeNote(context.notesDir, fileTitle(note), note.file ?? null, text);
+      const expected = expectedOf(note.onDisk);
+      answer = await host.writeNote(context.notesDir, fileTitle(note), before ?? null, bytes, expected);
     } catch (error) {
-      emit('notice', t('saveFailFile', error));
+      if (error === CHANGED_OUTSIDE && (await seenAgain(note))) continue;
+      kept = error === CHANGED_OUTSIDE && (await keepOutside(note));
+      if (kept) continue;
+      if (error !== CHANGED_OUTSIDE) emit('notice', t('saveFailFile', error));
       return;
     }
     note.file = answer.name;
     note.mtime = answer.modified;
+    note.onDisk = diskState(bytes, answer.modified);
     if (note.text === text) note.dirty = false;
     if (answer.name !== before && note.id === state.active) saveSettings();
+    // The list shows the file names of both versions now.
+    if (kept) changed('list', { list: 'now' });
+    kept = false;
   } while (note.dirty);
 }
 

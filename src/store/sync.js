@@ -5,10 +5,12 @@ import { context } from '../context.js';
 import * as host from '../host/commands.js';
 import { t } from '../texts/texts.js';
 import { reloadOpen } from './actions.js';
+import { fromFile } from './disk.js';
 import { changed, emit } from './events.js';
 import { noteOfFile } from './notes.js';
-import { saveSettings } from './save.js';
+import { saveSettings, writeNote } from './save.js';
 import { titleOf } from './titles.js';
+import { firstMet, NOT_UTF8 } from './unreadable.js';
 
 const { state } = context;
 let polling = false;
@@ -44,8 +46,8 @@ const seenTime = (modified, now = Date.now()) => (now - modified < SETTLE_MS ? m
 
 // What an answered read does, given the note's text when the read went out: take over only the
 // time (same text), the outside text, or neither when the note changed while it was read.
-function readOutcome(note, sentText, answer) {
-  if (answer.text === note.text) return 'same';
+function readOutcome(note, sentText, text) {
+  if (text === note.text) return 'same';
   return note.text === sentText && !note.dirty ? 'reload' : 'conflict';
 }
 
@@ -59,44 +61,56 @@ function pollOf(dir) {
     dir,
     here: () => context.notesDir === dir,
     changed: false,
+    unreadable: [],
   };
 }
 
 const listed = (note) => state.notes.includes(note);
 
+// Changed here and outside: the write, guarded by what the page saw, keeps both versions. The
+// time is taken over, so this change starts one write, not one a poll.
 function conflict(note, modified) {
   note.mtime = modified;
-  emit('notice', t('extConflict', titleOf(note.text)));
+  writeNote(note);
 }
 
-function takeOutside(note, answer, run) {
-  note.text = answer.text;
+// What the page now knows of the file it just read.
+function takeFile(note, answer) {
+  const { eol, onDisk } = fromFile(answer);
+  Object.assign(note, { eol, onDisk, mtime: seenTime(answer.modified) });
+}
+
+function takeOutside(note, answer, text, run) {
+  note.text = text;
   note.updated = answer.modified;
-  note.mtime = seenTime(answer.modified);
+  takeFile(note, answer);
   run.changed = true;
   if (note.id !== state.active) return;
-  reloadOpen(answer.text);
-  emit('notice', t('extChanged', titleOf(answer.text)));
+  reloadOpen(text);
+  emit('notice', t('extChanged', titleOf(text)));
 }
 
-// A file that cannot be read is passed over until a later poll.
-async function readOrNull(run, name) {
+// A file that cannot be read is passed over until a later poll; one that is no UTF-8 text is
+// named once, at the end of the poll.
+async function readOrNull(run, name, modified) {
   try {
     return await host.readNote(run.dir, name);
-  } catch {
+  } catch (error) {
+    if (error === NOT_UTF8) run.unreadable.push({ name, modified });
     return null;
   }
 }
 
-async function reload(note, run) {
+async function reload(note, entry, run) {
   const asked = note.file;
   const sentText = note.text;
-  const answer = await readOrNull(run, asked);
+  const answer = await readOrNull(run, asked, entry.modified);
   if (!answer || !run.here() || !listed(note) || note.file !== asked) return;
-  const outcome = readOutcome(note, sentText, answer);
-  if (outcome === 'same') note.mtime = seenTime(answer.modified);
+  const { text } = fromFile(answer);
+  const outcome = readOutcome(note, sentText, text);
+  if (outcome === 'same') takeFile(note, answer);
   else if (outcome === 'conflict') conflict(note, answer.modified);
-  else takeOutside(note, answer, run);
+  else takeOutside(note, answer, text, run);
 }
 
 // A case-only rename outside: this file system tells the names apart, so the note follows the
@@ -121,12 +135,12 @@ const STEPS = {
   },
   reload: (note, entry, run) => {
     followName(note, entry);
-    return reload(note, run);
+    return reload(note, entry, run);
   },
 };
 
 async function addNew(run, entry) {
-  const answer = await readOrNull(run, entry.name);
+  const answer = await readOrNull(run, entry.name, entry.modified);
   if (!answer || !run.here()) return;
   // A note may have been written under this name while it was read.
   if (state.notes.some((note) => note.file && keyOf(note.file) === keyOf(answer.name))) return;
@@ -153,7 +167,10 @@ async function follow(run) {
     if (!run.here()) return;
     await addNew(run, entry);
   }
-  if (run.here() && run.changed) changed('list', { list: 'now' });
+  if (!run.here()) return;
+  if (run.changed) changed('list', { list: 'now' });
+  const files = run.unreadable.filter((file) => firstMet(file.name, file.modified)).map((file) => `${file.name}.calc`);
+  if (files.length) emit('notice', t('notUtf8', files.join(', ')));
 }
 
 export async function poll() {

@@ -38,3 +38,15 @@ export function fileTitle(note) {
 export function exportName(title, suffix) {
   return `${title.replace(FORBIDDEN_RUN, '').trim() || t('noteFallback')}${suffix}.txt`;
 }
+
+// The titles that more than one note has: their rows show the file names too.
+export function sharedTitles(notes) {
+  const seen = new Set();
+  const shared = new Set();
+  for (const note of notes) {
+    const title = titleOf(note.text);
+    if (seen.has(title)) shared.add(title);
+    seen.add(title);
+  }
+  return shared;
+}

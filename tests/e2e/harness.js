@@ -34,7 +34,7 @@ export async function waitFor(check, what, timeout = 15000) {
 const started = new Set();
 
 // Ends a process group we started; the group holds the children it spawned.
-function stop(child) {
+export function stop(child) {
   if (!started.delete(child) || child.exitCode !== null || child.signalCode !== null) return;
   try {
     process.kill(-child.pid, 'SIGKILL');
@@ -47,7 +47,7 @@ for (const signal of ['SIGINT', 'SIGTERM']) {
   process.on(signal, () => process.exit(1));
 }
 
-function start(command, args, options) {
+export function start(command, args, options) {
   const child = spawn(command, args, { detached: true, ...options });
   started.add(child);
   return child;
@@ -128,7 +128,7 @@ async function startBus() {
   return { bus, address };
 }
 
-function freePort() {
+export function freePort() {
   return new Promise((done, fail) => {
     const server = createServer();
     server.on('error', fail);

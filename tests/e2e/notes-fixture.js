@@ -53,12 +53,15 @@ export const retryRow = (step, what) =>
     }
   }, what);
 
-// Opens the note whose row shows `title`.
-export async function openByTitle(app, title) {
-  const find = `return [...document.querySelectorAll('#notes .note .open')]
-    .find((row) => row.querySelector('.t').textContent === arguments[0]) ?? null`;
+// Opens the note whose row shows `title`; where rows share it, the one whose file is `file`
+// (a row without a file name line counts as "{title}.calc"), else the first.
+export async function openByTitle(app, title, file) {
+  const find = `const [title, file] = arguments;
+    const rows = [...document.querySelectorAll('#notes .note .open')]
+      .filter((row) => row.querySelector('.t').textContent === title);
+    return rows.find((row) => (row.querySelector('.f')?.textContent ?? title + '.calc') === file) ?? rows[0] ?? null`;
   await retryRow(async () => {
-    const row = await app.script(find, title);
+    const row = await app.script(find, title, file);
     if (!row) return false;
     await row.click();
     return app.script('return document.querySelector("#notes .note.on .t")?.textContent === arguments[0]', title);

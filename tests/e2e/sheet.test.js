@@ -151,17 +151,17 @@ test('a long note keeps its cells in small groups through cuts, undo and new lin
   await check('after new lines at the end');
 });
 
-test('a note with CRLF line ends keeps them while it is edited', async (t) => {
+test('a note with CRLF line ends shows them as line ends and keeps them in its file', async (t) => {
   const note = 'Alt\r\na = 5\r\nb = 2 * 3\r\nSumme';
   const app = await launch(t, { prepare: notesFolder([['Alt', note]]) });
-  await assertRebuilt(app, note);
+  await assertRebuilt(app, 'Alt\na = 5\nb = 2 * 3\nSumme');
   await keys(app, Key.chord(Key.CONTROL, Key.HOME), Key.ARROW_DOWN, Key.END, '1');
-  const edited = 'Alt\r\na = 5\r1\nb = 2 * 3\r\nSumme';
+  const edited = 'Alt\na = 51\nb = 2 * 3\nSumme';
   assert.equal(await editorText(app), edited);
   await assertRebuilt(app, edited, {}, 'after typing');
   const file = join(notesOf(app.folders), 'Alt.calc');
   await waitFor(() => read(file) !== note, 'the edit in the file').catch(() => {});
-  assert.equal(read(file), edited);
+  assert.equal(read(file), 'Alt\r\na = 51\r\nb = 2 * 3\r\nSumme');
 });
 
 test('a note of markup is shown as text in the lines, the cells and their tooltips', async (t) => {

@@ -75,27 +75,6 @@ test('a clean open note changed outside reloads with its caret kept, within one 
   assert.deepEqual(calcFiles(notesOf(app.folders)), ['Andere.calc', 'Plan.calc']);
 });
 
-test('a note with unsaved changes keeps them against an outside change and writes them over it', async (t) => {
-  const app = await launch(t, { prepare: notesFolder([['Plan', 'Plan\n1']]) });
-  await firstSaveRun(app);
-  await watchPage(app);
-  await keys(app, [Key.CONTROL, Key.END], '2');
-  // The outside change and the poll come before the save run, 600 ms after the key.
-  writeOutside(app, 'Plan', 'Plan\ndraußen');
-  await refocus(app);
-  await waitFor(async () => (await notices(app)).length, 'the conflict notice', POLL_WAIT);
-  assert.deepEqual(await notices(app), [
-    '„Plan“ wurde gleichzeitig außerhalb geändert – deine Version wird gespeichert',
-  ]);
-  assert.equal(await editorText(app), 'Plan\n12');
-  await waitFor(() => read(join(notesOf(app.folders), 'Plan.calc')) === 'Plan\n12', 'the write over the outside version');
-  // Its own write is no outside change: later polls stay quiet.
-  await refocus(app);
-  await sleep(1000);
-  assert.equal(await editorText(app), 'Plan\n12');
-  assert.equal((await notices(app)).length, 1);
-});
-
 test('files created, deleted and renamed in letter case outside follow in the list', async (t) => {
   const app = await launch(t, {
     prepare: notesFolder([['Offen', 'Offen', now - 5], ['Weg', 'Weg', now - 60], ['Fall', 'Fall\n', now - 120]]),

@@ -18,8 +18,9 @@ namespace {
 
 enum class ArgKind {
   text,
-  optional_text,  // a missing key or null gives no value
-  absolute_path,  // never resolved against the folder the program started in
+  optional_text,        // a missing key or null gives no value
+  absolute_path,        // never resolved against the folder the program started in
+  optional_file_state,  // {"modified": n, "size": n}; a missing key or null gives no value
 };
 
 struct ArgSpec {
@@ -39,6 +40,13 @@ Answer success(std::string json) { return {true, std::move(json)}; }
 
 Answer failure(std::string_view text) { return {false, json_string(text)}; }
 
+// Decoded once the key has passed its check, so the numbers are there.
+std::optional<FileState> file_state_of(const std::optional<std::string>& value) {
+  if (!value) return std::nullopt;
+  const auto state = nlohmann::json::parse(*value);
+  return FileState{state["modified"].get<std::uint64_t>(), state["size"].get<std::uint64_t>()};
+}
+
 template <typename T>
 Answer answer_of(const Result<T>& result) {
   return result ? success(to_json(result.value())) : failure(result.error());
@@ -48,7 +56,12 @@ Answer answer_of(const Result<void>& result) {
   return result ? success("null") : failure(result.error());
 }
 
-const std::array<CommandEntry, 12> kCommands = {{
+Answer answer_of(const Result<std::optional<NoteFileMeta>>& result) {
+  if (!result) return failure(result.error());
+  return success(result.value() ? to_json(*result.value()) : "null");
+}
+
+const std::array<CommandEntry, 13> kCommands = {{
     {"list_notes",
      {{"dir", ArgKind::absolute_path}},
      [](Platform&, const Values& v) { return answer_of(list_notes(*v[0])); }},
@@ -59,10 +72,17 @@ const std::array<CommandEntry, 12> kCommands = {{
      {{"dir", ArgKind::absolute_path}, {"name"}},
      [](Platform&, const Values& v) { return answer_of(read_note(*v[0], *v[1])); }},
     {"write_note",
-     {{"dir", ArgKind::absolute_path}, {"name"}, {"oldName", ArgKind::optional_text}, {"text"}},
+     {{"dir", ArgKind::absolute_path},
+      {"name"},
+      {"oldName", ArgKind::optional_text},
+      {"text"},
+      {"expected", ArgKind::optional_file_state}},
      [](Platform&, const Values& v) {
-       return answer_of(write_note_file(*v[0], *v[1], v[2], *v[3]));
+       return answer_of(write_note_file(*v[0], *v[1], v[2], *v[3], file_state_of(v[4])));
      }},
+    {"keep_note",
+     {{"dir", ArgKind::absolute_path}, {"name"}, {"keepName"}},
+     [](Platform&, const Values& v) { return answer_of(keep_note(*v[0], *v[1], *v[2])); }},
     {"delete_note",
      {{"dir", ArgKind::absolute_path}, {"name"}},
      [](Platform& platform, const Values& v) {
@@ -101,8 +121,20 @@ Result<std::optional<std::string>> decode_arg(const nlohmann::json& args, std::s
                  std::string(command) + "`: " + reason};
   };
   const auto found = args.find(spec.key);
-  if (spec.kind == ArgKind::optional_text && (found == args.end() || found->is_null())) {
-    return std::optional<std::string>();
+  const bool optional =
+      spec.kind == ArgKind::optional_text || spec.kind == ArgKind::optional_file_state;
+  if (optional && (found == args.end() || found->is_null())) return std::optional<std::string>();
+  if (spec.kind == ArgKind::optional_file_state) {
+    const auto count = [&](const char* key) {
+      if (!found->is_object() || !found->contains(key)) return false;
+      const auto& number = (*found)[key];
+      return number.is_number_unsigned() ||
+             (number.is_number_integer() && number.get<std::int64_t>() >= 0);
+    };
+    if (!count("modified") || !count("size")) {
+      return invalid("expected an object with the numbers `modified` and `size`");
+    }
+    return std::optional<std::string>(found->dump());
   }
   if (found == args.end()) {
     return invalid("command " + std::string(command) + " missing required key " + spec.key);

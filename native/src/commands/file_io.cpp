@@ -213,6 +213,11 @@ Result<void> write_whole_file(const fs::path& path, std::string_view bytes) {
 }
 
 Result<void> write_atomic(const fs::path& target, std::string_view bytes) {
+  return write_atomic(target, bytes, [] { return Result<void>(); });
+}
+
+Result<void> write_atomic(const fs::path& target, std::string_view bytes,
+                          const std::function<Result<void>()>& ready) {
   struct stat replaced;
   const bool replaces_file = ::stat(target.c_str(), &replaced) == 0 && S_ISREG(replaced.st_mode);
   // Private while it fills; it takes the replaced file's permissions before it takes its place.
@@ -226,6 +231,7 @@ Result<void> write_atomic(const fs::path& target, std::string_view bytes) {
   // Flushed before the rename, so a power cut leaves the old content or the whole new one.
   if (::fsync(written.file().get()) != 0) return os_error(errno);
   if (written.close() != 0 && errno != EINTR) return os_error(errno);
+  if (auto go_on = ready(); !go_on) return go_on;
   if (auto renamed = written.rename_to(target); !renamed) return renamed;
 
   // The content is in place now; a folder that cannot be synced does not undo that.

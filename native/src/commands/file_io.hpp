@@ -2,6 +2,7 @@
 // Whole-file reads and writes on POSIX descriptors, with errno-based error texts.
 #include <cstddef>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -23,6 +24,10 @@ Result<void> write_whole_file(const std::filesystem::path& path, std::string_vie
 // beside it, flushed to disk; the replaced file's permissions carry over. On every failure the
 // temporary file goes, and after a success so do the target's temporaries older than a minute.
 Result<void> write_atomic(const std::filesystem::path& target, std::string_view bytes);
+// The same, asking `ready` once the new content is complete on disk and just before it takes
+// the target's place: a failure there is the answer, and the target stays untouched.
+Result<void> write_atomic(const std::filesystem::path& target, std::string_view bytes,
+                          const std::function<Result<void>()>& ready);
 // Removes what interrupted writes of the target left: its temporaries older than a minute.
 void remove_stale_temporaries(const std::filesystem::path& target);
 // Renames unless the destination exists: false then, and nothing moved.

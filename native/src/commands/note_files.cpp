@@ -48,6 +48,17 @@ std::uint64_t modified_ms(const struct stat& info) {
          static_cast<std::uint64_t>(info.st_mtim.tv_nsec) / 1000000;
 }
 
+// A file that is gone holds nothing that a write could lose.
+Result<void> check_unchanged(const fs::path& path, const FileState& expected) {
+  struct stat info;
+  if (::stat(path.c_str(), &info) != 0) return {};
+  if (modified_ms(info) == expected.modified &&
+      static_cast<std::uint64_t>(info.st_size) == expected.size) {
+    return {};
+  }
+  return Error{kChangedOutside};
+}
+
 }  // namespace
 
 bool is_note_file(const fs::path& path) { return note_file_status(path).has_value(); }
@@ -115,7 +126,8 @@ Result<NoteFile> read_note(const fs::path& folder, const std::string& name) {
 
 Result<NoteFileMeta> write_note_file(const fs::path& folder, const std::string& wanted,
                                      const std::optional<std::string>& old_name,
-                                     std::string_view text) {
+                                     std::string_view text,
+                                     const std::optional<FileState>& expected) {
   if (old_name) {
     if (auto valid = check_note_name(*old_name); !valid) return Error{valid.error()};
   }
@@ -128,13 +140,36 @@ Result<NoteFileMeta> write_note_file(const fs::path& folder, const std::string& 
 
   const fs::path own = note_path(folder, name);
   const fs::path target = case_only ? find_note_file(folder, name).value_or(own) : own;
-  if (auto written = write_atomic(target, text); !written) return Error{written.error()};
+  const auto guarded = old_name && expected ? find_note_file(folder, *old_name) : std::nullopt;
+  const auto unchanged = [&] {
+    return guarded ? check_unchanged(*guarded, *expected) : Result<void>();
+  };
+  if (auto written = write_atomic(target, text, unchanged); !written) {
+    return Error{written.error()};
+  }
   if (old_name && !case_only) {
     const auto old_file = find_note_file(folder, *old_name);
-    if (old_file) remove_file(*old_file);
+    // An old file changed outside since the check stays beside the new one.
+    if (old_file && unchanged()) remove_file(*old_file);
     remove_stale_temporaries(old_file.value_or(note_path(folder, *old_name)));
   }
   return NoteFileMeta{name, modified_ms(target)};
+}
+
+Result<std::optional<NoteFileMeta>> keep_note(const fs::path& folder, const std::string& name,
+                                              const std::string& keep_name) {
+  if (auto valid = check_note_name(name); !valid) return Error{valid.error()};
+  const auto found = find_note_file(folder, name);
+  if (!found || !is_note_file(*found)) return std::optional<NoteFileMeta>();
+  const std::string base = sanitize_note_name(keep_name);
+  // Another program may take the free name first: then the next one.
+  for (;;) {
+    const std::string kept = unique_note_name(folder, base);
+    const fs::path path = note_path(folder, kept);
+    auto moved = move_without_replacing(*found, path);
+    if (!moved) return Error{moved.error()};
+    if (moved.value()) return std::optional<NoteFileMeta>(NoteFileMeta{kept, modified_ms(path)});
+  }
 }
 
 Result<void> delete_note(const fs::path& folder, const std::string& name, std::int64_t now_ms) {

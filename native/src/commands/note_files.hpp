@@ -13,6 +13,14 @@
 namespace quillsum {
 
 inline constexpr const char* kTrashFolder = ".papierkorb";
+// The answer of a guarded write whose note file is no longer what the page last saw.
+inline constexpr const char* kChangedOutside = "changed outside";
+
+// What the page last read or wrote of a note file.
+struct FileState {
+  std::uint64_t modified;  // as modified_ms
+  std::uint64_t size;      // in bytes
+};
 
 struct ScannedNote {
   std::filesystem::path path;
@@ -31,9 +39,17 @@ std::string unique_note_name(const std::filesystem::path& folder, const std::str
 Result<std::vector<NoteFile>> list_notes(const std::filesystem::path& folder);
 Result<std::vector<NoteFileMeta>> list_meta(const std::filesystem::path& folder);
 Result<NoteFile> read_note(const std::filesystem::path& folder, const std::string& name);
+// With `expected`, the old name's file must still be as the page saw it (or gone): otherwise
+// nothing is written and the answer is kChangedOutside.
 Result<NoteFileMeta> write_note_file(const std::filesystem::path& folder, const std::string& wanted,
                                      const std::optional<std::string>& old_name,
-                                     std::string_view text);
+                                     std::string_view text,
+                                     const std::optional<FileState>& expected = std::nullopt);
+// Moves a note file, bytes untouched, to a free name made from `keep_name`; none when the note
+// has no file any more.
+Result<std::optional<NoteFileMeta>> keep_note(const std::filesystem::path& folder,
+                                              const std::string& name,
+                                              const std::string& keep_name);
 Result<void> delete_note(const std::filesystem::path& folder, const std::string& name,
                          std::int64_t now_ms);
 

@@ -40,9 +40,9 @@ TEST_F(DispatchTest, OnlyTheExactCommandNamesAreHandled) {
     EXPECT_TRUE(answers.empty());
   }
   EXPECT_FALSE(platform->exit_code);
-  for (const char* name :
-       {"list_notes", "list_meta", "read_note", "write_note", "delete_note", "read_text",
-        "write_text", "open_folder", "open_url", "save_settings", "load_config", "quit"}) {
+  for (const char* name : {"list_notes", "list_meta", "read_note", "write_note", "delete_note",
+                           "read_text", "write_text", "open_folder", "open_url", "save_settings",
+                           "load_config", "keep_note", "quit"}) {
     EXPECT_TRUE(call(name, json::object()).first) << name;
   }
 }
@@ -73,6 +73,18 @@ TEST_F(DispatchTest, ArgumentFailuresNameTheFirstBadKeyInTableOrder) {
       {"write_note",
        {{"dir", "/x"}, {"name", nullptr}, {"text", "t"}},
        "invalid args `name` for command `write_note`: invalid type: null, expected a string"},
+      {"write_note",
+       {{"dir", "/x"}, {"name", "a"}, {"text", "t"}, {"expected", {{"modified", 1}}}},
+       "invalid args `expected` for command `write_note`: expected an object with the numbers "
+       "`modified` and `size`"},
+      {"write_note",
+       {{"dir", "/x"}, {"name", "a"}, {"text", "t"}, {"expected", {{"modified", -1}, {"size", 1}}}},
+       "invalid args `expected` for command `write_note`: expected an object with the numbers "
+       "`modified` and `size`"},
+      {"keep_note",
+       {{"dir", "/x"}, {"name", "a"}},
+       "invalid args `keepName` for command `keep_note`: command keep_note missing required key "
+       "keepName"},
       {"write_text",
        {{"text", "t"}, {"path", true}},
        "invalid args `path` for command `write_text`: invalid type: boolean, expected a string"},
@@ -130,6 +142,26 @@ TEST_F(DispatchTest, OldNameMayBeMissingOrNull) {
   const Answer again =
       answer("write_note", {{"dir", notes}, {"name", "A"}, {"oldName", nullptr}, {"text", "2"}});
   EXPECT_EQ(json::parse(again.json)["name"], "A (2)");
+}
+
+TEST_F(DispatchTest, AGuardedWriteTakesWhatThePageSawAndAnswersAChangeOutside) {
+  ASSERT_TRUE(std::filesystem::create_directory(notes));
+  const Answer first = answer("write_note", {{"dir", notes}, {"name", "A"}, {"text", "12"}});
+  const json seen = {{"modified", json::parse(first.json)["modified"]}, {"size", 2}};
+  const json args = {{"dir", notes}, {"name", "A"}, {"oldName", "A"}, {"text", "345"}};
+  json guarded = args;
+  guarded["expected"] = seen;
+  EXPECT_TRUE(answer("write_note", guarded).ok);
+  const Answer refused = answer("write_note", guarded);
+  EXPECT_FALSE(refused.ok);
+  EXPECT_EQ(json::parse(refused.json), "changed outside");
+  guarded["expected"] = nullptr;
+  EXPECT_TRUE(answer("write_note", guarded).ok);
+
+  const Answer kept = answer("keep_note", {{"dir", notes}, {"name", "A"}, {"keepName", "A: alt"}});
+  ASSERT_TRUE(kept.ok) << kept.json;
+  EXPECT_EQ(json::parse(kept.json)["name"], "A- alt");
+  EXPECT_EQ(answer("keep_note", {{"dir", notes}, {"name", "A"}, {"keepName", "B"}}).json, "null");
 }
 
 TEST_F(DispatchTest, AnswersHaveTheExactForm) {

@@ -350,5 +350,102 @@ TEST_F(NoteFilesTest, ANoteWithALongNameMadeElsewhereStillGoesToTheTrash) {
   EXPECT_EQ(entries_of(notes), (std::vector<std::string>{".papierkorb"}));
 }
 
+// What the page saw of a file: its listed time and its size.
+FileState state_of(const std::filesystem::path& path) {
+  return {modified_ms(path), std::filesystem::file_size(path)};
+}
+
+struct GuardCase {
+  const char* what;
+  const char* wanted;   // the old name is always "Plan"
+  const char* outside;  // written over the file after the page saw it; null for none
+  bool removed;         // the file is gone before the write
+  bool written;
+};
+
+TEST_F(NoteFilesTest, AGuardedWriteReplacesOnlyTheFileThePageSaw) {
+  const GuardCase cases[] = {
+      {"unchanged", "Plan", nullptr, false, true},
+      {"unchanged, letter case", "PLAN", nullptr, false, true},
+      {"unchanged, renamed", "Neu", nullptr, false, true},
+      {"other size", "Plan", "outside, longer", false, false},
+      {"same size, other time", "Plan", "outsid", false, false},
+      {"other size, renamed", "Neu", "outside, longer", false, false},
+      {"gone", "Plan", nullptr, true, true},
+  };
+  for (const GuardCase& c : cases) {
+    std::filesystem::remove_all(notes);
+    std::filesystem::create_directory(notes);
+    const auto plan = notes / "Plan.calc";
+    write_bytes(plan, "seen 1");
+    set_mtime(plan, 1700000000, 0);
+    const FileState seen = state_of(plan);
+    if (c.outside) {
+      write_bytes(plan, c.outside);
+      set_mtime(plan, 1700000005, 0);
+    }
+    if (c.removed) std::filesystem::remove(plan);
+
+    const auto written = write_note_file(notes, c.wanted, "Plan", "mine", seen);
+    EXPECT_EQ(bool(written), c.written) << c.what;
+    if (c.written) {
+      const std::string name = written.value().name;
+      EXPECT_EQ(read_bytes(notes / (name + ".calc")), "mine") << c.what;
+      EXPECT_EQ(entries_of(notes), (std::vector<std::string>{name + ".calc"})) << c.what;
+    } else {
+      EXPECT_EQ(written.error(), "changed outside") << c.what;
+      EXPECT_EQ(entries_of(notes), (std::vector<std::string>{"Plan.calc"})) << c.what;
+      EXPECT_EQ(read_bytes(plan), c.outside) << c.what;
+    }
+  }
+}
+
+TEST_F(NoteFilesTest, WithoutWhatThePageSawAWriteReplacesAsBefore) {
+  write_bytes(notes / "Plan.calc", "outside");
+  const auto written = write_note_file(notes, "Plan", "Plan", "mine");
+  ASSERT_TRUE(written) << written.error();
+  EXPECT_EQ(read_bytes(notes / "Plan.calc"), "mine");
+  // A first save has no file to guard: the free name rule keeps what appeared meanwhile.
+  const auto first = write_note_file(notes, "Plan", std::nullopt, "new", FileState{1, 1});
+  ASSERT_TRUE(first) << first.error();
+  EXPECT_EQ(first.value().name, "Plan (2)");
+  EXPECT_EQ(read_bytes(notes / "Plan.calc"), "mine");
+}
+
+TEST_F(NoteFilesTest, AKeptVersionMovesAsideByteForByte) {
+  const std::string latin1 =
+      "Gr\xFC\xDF"
+      "e\r\nStra\xDF"
+      "e\n";
+  write_bytes(notes / "Plan.calc", latin1);
+  write_bytes(notes / "Plan (außerhalb).calc", "taken");
+  set_mtime(notes / "Plan.calc", 1700000000, 0);
+  const auto kept = keep_note(notes, "Plan", "Plan (außerhalb)");
+  ASSERT_TRUE(kept) << kept.error();
+  ASSERT_TRUE(kept.value());
+  EXPECT_EQ(kept.value()->name, "Plan (außerhalb) (2)");
+  EXPECT_EQ(kept.value()->modified, 1700000000000u);
+  EXPECT_EQ(read_bytes(notes / "Plan (außerhalb) (2).calc"), latin1);
+  EXPECT_EQ(read_bytes(notes / "Plan (außerhalb).calc"), "taken");
+  EXPECT_FALSE(std::filesystem::exists(notes / "Plan.calc"));
+
+  const auto nothing = keep_note(notes, "Plan", "Plan (außerhalb)");
+  ASSERT_TRUE(nothing) << nothing.error();
+  EXPECT_FALSE(nothing.value());
+  EXPECT_EQ(keep_note(notes, "../Plan", "x").error(), "ungültiger Notizname");
+}
+
+// Sync clients write through temporaries of their own; their conflict copies are notes.
+TEST_F(NoteFilesTest, SyncClientsTemporariesAreNoNotes) {
+  for (const char* name :
+       {".syncthing.Plan.calc.tmp", "~syncthing~Plan.calc.tmp", "Plan.calc.partial",
+        "Plan.sync-conflict-20261216-140312-ABCDEFG.calc"}) {
+    write_bytes(notes / name, "Plan");
+  }
+  EXPECT_EQ(names_of(list_meta(notes).value()),
+            (std::vector<std::string>{"Plan.sync-conflict-20261216-140312-ABCDEFG"}));
+  EXPECT_EQ(list_notes(notes).value().size(), 1u);
+}
+
 }  // namespace
 }  // namespace quillsum

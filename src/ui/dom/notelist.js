@@ -2,7 +2,7 @@
 import { context } from '../../context.js';
 import { deleteNote, openFromList, placeCaret, setQuery } from '../../store/actions.js';
 import { matches, snippet, sortedNotes, termsOf, when } from '../../store/search.js';
-import { titleOf } from '../../store/titles.js';
+import { sharedTitles, titleOf } from '../../store/titles.js';
 import { t } from '../../texts/texts.js';
 import { els } from '../../view/dom/elements.js';
 import { markHTML } from '../../view/highlight.js';
@@ -24,12 +24,22 @@ function span(className, html) {
   return el;
 }
 
-function row(note, terms, now) {
+// The file name under a title that another note has too, so the rows tell them apart.
+function fileLine(note) {
+  const el = document.createElement('span');
+  el.className = 's f';
+  el.textContent = `${note.file}.calc`;
+  return el;
+}
+
+function row(note, terms, now, shared) {
   const open = button('open', () => {
     els.side.classList.remove('open');
     openFromList(note.id);
   });
-  open.append(span('t', markHTML(titleOf(note.text), terms)));
+  const title = titleOf(note.text);
+  open.append(span('t', markHTML(title, terms)));
+  if (note.file && shared.has(title)) open.append(fileLine(note));
   const snip = snippet(note.text, terms);
   if (snip) open.append(span('s', markHTML(snip, terms)));
   const date = document.createElement('span');
@@ -60,11 +70,11 @@ export function scheduleList() {
   refresh = setTimeout(renderList, LIST_REFRESH_MS);
 }
 
-function appendRows(shown, from, terms, now) {
+function appendRows(shown, from, terms, now, shared) {
   if (from >= shown.length) return;
   slicing = setTimeout(() => {
-    els.notes.append(...shown.slice(from, from + SLICE).map((note) => row(note, terms, now)));
-    appendRows(shown, from + SLICE, terms, now);
+    els.notes.append(...shown.slice(from, from + SLICE).map((note) => row(note, terms, now, shared)));
+    appendRows(shown, from + SLICE, terms, now, shared);
   });
 }
 
@@ -81,8 +91,9 @@ export function renderList() {
   clearTimeout(refresh);
   clearTimeout(slicing);
   const first = rowsInSight() + SLICE;
-  els.notes.replaceChildren(...shown.slice(0, first).map((note) => row(note, terms, now)));
-  appendRows(shown, first, terms, now);
+  const shared = sharedTitles(notes);
+  els.notes.replaceChildren(...shown.slice(0, first).map((note) => row(note, terms, now, shared)));
+  appendRows(shown, first, terms, now, shared);
 }
 
 // The rows down to the bottom of what the list shows now: drawn at once, they keep the list's

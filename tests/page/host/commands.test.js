@@ -23,7 +23,8 @@ const CALLS = {
   listNotes: ['/n'],
   listMeta: ['/n'],
   readNote: ['/n', 'Plan'],
-  writeNote: ['/n', 'Plan', null, 'text'],
+  writeNote: ['/n', 'Plan', 'Plan', 'text', { modified: 1, size: 4 }],
+  keepNote: ['/n', 'Plan', 'Plan (alt)'],
   deleteNote: ['/n', 'Plan'],
   readText: ['/x.txt'],
   writeText: ['/x.txt', 'text'],
@@ -35,7 +36,7 @@ const CALLS = {
 
 test('every command the page sends is the host\'s, with the host\'s argument keys', async () => {
   const host = hostCommands();
-  assert.equal(host.size, 12);
+  assert.equal(host.size, 13);
   assert.deepEqual(Object.keys(commands).sort(), Object.keys(CALLS).sort());
   const names = new Set();
   for (const [fn, args] of Object.entries(CALLS)) {

@@ -34,9 +34,9 @@ test('first start: settings, then the demo files, then settings with the open fi
   );
   assert.deepEqual(activeFiles(), [undefined, 'Linie 3 – Taktung Frühschicht']);
   assert.deepEqual(writes(), [
-    { dir: DIR, name: 'Linie 3 – Taktung Frühschicht', oldName: null, text: DEMO.de },
+    { dir: DIR, name: 'Linie 3 – Taktung Frühschicht', oldName: null, text: DEMO.de, expected: null },
     {
-      dir: DIR, name: 'Line 3 – Cycle time, early shift', oldName: null, text: state.notes[1].text,
+      dir: DIR, name: 'Line 3 – Cycle time, early shift', oldName: null, text: state.notes[1].text, expected: null,
     },
   ]);
   assert.equal(sent('save_settings')[1].args.json, `{
@@ -96,7 +96,7 @@ test('typing during a write leaves the note dirty and writes the new text at onc
   assert.equal(note.file, 'Plan');
   assert.equal(note.dirty, true);
   assert.deepEqual(writes()[1], {
-    dir: DIR, name: 'Plan', oldName: 'Plan', text: '# Plan\neins\nzwei',
+    dir: DIR, name: 'Plan', oldName: 'Plan', text: '# Plan\neins\nzwei', expected: { modified: 1001, size: 11 },
   });
   assert.equal(waited, false, 'saving covers the rewrite');
   assert.ok(note.saving);
@@ -137,7 +137,7 @@ test('renaming the open note writes the settings again; letter case alone does n
   await writeNote(note);
   await settle();
   assert.deepEqual(writes()[0], {
-    dir: DIR, name: 'Plan 2026', oldName: 'Plan', text: '# Plan 2026',
+    dir: DIR, name: 'Plan 2026', oldName: 'Plan', text: '# Plan 2026', expected: { modified: 500, size: 6 },
   });
   assert.equal(note.file, 'Plan 2026');
   assert.deepEqual(activeFiles(), ['Plan 2026']);

@@ -28,5 +28,7 @@ export const stored = (file, text, modified = 500) => ({
   text,
   updated: modified,
   mtime: modified,
+  eol: '\n',
+  onDisk: { modified, size: Buffer.byteLength(text), text },
   dirty: false,
 });

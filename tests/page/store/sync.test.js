@@ -4,6 +4,7 @@ import { answers, deferred, hold, sent } from '../fake-host.js';
 import { DIR, fresh, notices, settle, stored } from './setup.js';
 import { context } from '../../../src/context.js';
 import { on } from '../../../src/store/events.js';
+import { keptName } from '../../../src/store/conflict.js';
 import { writeNote } from '../../../src/store/save.js';
 import { decide, isStale, poll, seenOf } from '../../../src/store/sync.js';
 
@@ -48,26 +49,26 @@ const ENTRIES = {
 };
 
 // Per state, per entry: the decision, then what the poll leaves of the note, whether it read
-// the file, and the notice it showed.
+// the file, the notice it showed, and whether it started the note's write.
 const untouched = (step) => ({ step, note: 'as it was', read: false, notice: null });
 const TABLE = {
   clean: {
     missing: { step: 'drop', note: 'gone', read: false, notice: null },
     same: untouched('none'),
     '1 ms later': untouched('none'),
-    '2 ms later': { step: 'reload', note: { text: 'draußen', mtime: 1002, updated: 1002 }, read: true, notice: null },
+    '2 ms later': {
+      step: 'reload',
+      note: { text: 'draußen', mtime: 1002, updated: 1002, onDisk: { modified: 1002, size: 8, text: 'draußen' } },
+      read: true,
+      notice: null,
+    },
     'case-only name': { step: 'none', note: { file: 'plan' }, read: false, notice: null },
   },
   dirty: {
     missing: untouched('keep'),
     same: untouched('none'),
     '1 ms later': untouched('none'),
-    '2 ms later': {
-      step: 'conflict',
-      note: { mtime: 1002 },
-      read: false,
-      notice: '„Plan“ wurde gleichzeitig außerhalb geändert – deine Version wird gespeichert',
-    },
+    '2 ms later': { step: 'conflict', note: { mtime: 1002 }, read: false, notice: null, write: true },
     'case-only name': { step: 'none', note: { file: 'plan' }, read: false, notice: null },
   },
   saving: Object.fromEntries(Object.keys(ENTRIES).map((name) => [name, untouched('skip')])),
@@ -85,11 +86,15 @@ test('the poll decides each note by its listed entry', async () => {
 
       const files = Object.fromEntries(listed.map((e) => [e.name, { text: 'draußen', modified: e.modified }]));
       page([OPEN(), note], { listing: [entry('Offen', 500), ...listed], files });
+      // A write the poll starts stays unanswered here: the guard's outcomes have a test of their own.
+      answers.write_note = () => new Promise(() => {});
       await poll();
       const kept = state.notes.find((n) => n.id === note.id);
+      const writing = (n) => ({ ...n, saving: Boolean(n.saving) });
+      const started = { saving: Boolean(before.saving || expected.write) };
       if (expected.note === 'gone') assert.equal(kept, undefined, label);
-      else if (expected.note === 'as it was') assert.deepEqual(kept, before, label);
-      else assert.deepEqual(kept, { ...before, ...expected.note }, label);
+      else if (expected.note === 'as it was') assert.deepEqual(writing(kept), { ...before, ...started }, label);
+      else assert.deepEqual(writing(kept), { ...before, ...expected.note, ...started }, label);
       assert.equal(note.file !== undefined && reads().length > 0, expected.read, label);
       assert.deepEqual(notices, expected.notice ? [expected.notice] : [], label);
       // A listed file that no note stands for comes in as a new note, once.
@@ -153,7 +158,10 @@ test('new files come in at the end, unopened; of two names alike only the later 
   const [, added] = state.notes;
   assert.deepEqual(
     { ...added, id: 'x' },
-    { id: 'x', file: 'Neu', text: 'Neu\n2 m', updated: 800, mtime: 800, dirty: false },
+    {
+      id: 'x', file: 'Neu', text: 'Neu\n2 m', eol: '\n', onDisk: { modified: 800, size: 7, text: 'Neu\n2 m' }, updated: 800, mtime: 800,
+      dirty: false,
+    },
   );
   assert.match(added.id, /^n[0-9a-z]+$/);
   assert.equal(state.active, 'id-Offen');
@@ -198,24 +206,149 @@ test('a note that is being written or was written since the listing request is l
   }
 });
 
-test('typing while the outside version is read turns the reload into a conflict', async () => {
+// A folder that answers like the host: guarded writes, versions moved aside, reads and listing.
+function hostFolder(files) {
+  let clock = 2000;
+  const stamp = (text) => ({ text, modified: (clock += 1) });
+  const free = (name) => {
+    let candidate = name;
+    for (let n = 2; candidate in files; n++) candidate = `${name} (${n})`;
+    return candidate;
+  };
+  answers.list_meta = () => Object.entries(files).map(([name, file]) => entry(name, file.modified));
+  answers.read_note = ({ name }) => {
+    if (!(name in files)) throw 'No such file or directory (os error 2)';
+    if (files[name].bytes) throw 'stream did not contain valid UTF-8';
+    return { name, ...files[name] };
+  };
+  answers.write_note = ({ name, oldName, text, expected }) => {
+    const old = oldName == null ? undefined : files[oldName];
+    if (old && expected && (old.modified !== expected.modified || Buffer.byteLength(old.text) !== expected.size)) {
+      throw 'changed outside';
+    }
+    const used = oldName != null && oldName === name ? name : free(name);
+    files[used] = stamp(text);
+    if (oldName != null && oldName !== used) delete files[oldName];
+    return { name: used, modified: files[used].modified };
+  };
+  answers.keep_note = ({ name, keepName }) => {
+    if (!(name in files)) return null;
+    const kept = free(keepName.replaceAll('/', '-'));
+    files[kept] = files[name];
+    delete files[name];
+    return { name: kept, modified: files[kept].modified };
+  };
+  return files;
+}
+
+const KEPT = / \(außerhalb geändert \d\d\.\d\d\.\d{4} \d\d\.\d\d\)$/;
+
+test('a write over a file changed outside keeps that version as a note and the user\'s text in its file', async () => {
+  for (const [label, outside, notice] of [
+    ['text', { text: 'Plan\ndraußen', modified: 900 }, 'Die Version von außen steht jetzt in'],
+    ['no UTF-8', { text: 'Plan\n\xfc', modified: 900, bytes: true }, 'Die Version von außen ist kein UTF-8-Text'],
+  ]) {
+    const note = { ...stored('Plan', 'Plan\n1'), text: 'Plan\nmeins', dirty: true };
+    page([note]);
+    const files = hostFolder({ Plan: outside });
+    await writeNote(note);
+    const keptName = Object.keys(files).find((name) => KEPT.test(name));
+    assert.ok(keptName?.startsWith('Plan (außerhalb geändert '), label);
+    assert.deepEqual(files[keptName], outside, `${label}: the outside version, untouched`);
+    assert.equal(files.Plan.text, 'Plan\nmeins', label);
+    assert.deepEqual([note.file, note.dirty, context.text], ['Plan', false, 'Plan\nmeins'], label);
+    assert.deepEqual(sent().map((r) => r.cmd),
+      ['write_note', 'read_note', 'keep_note', 'read_note', 'write_note', 'save_settings'], label);
+    assert.equal(sent('write_note')[1].args.oldName, null, `${label}: written afresh, beside what appears meanwhile`);
+    const shown = state.notes.map((n) => [n.file, n.text]);
+    assert.deepEqual(shown, label === 'text' ? [['Plan', 'Plan\nmeins'], [keptName, 'Plan\ndraußen']] : [['Plan', 'Plan\nmeins']], label);
+    assert.equal(notices.length, 1, label);
+    assert.ok(notices[0].startsWith('„Plan“ wurde gleichzeitig außerhalb geändert – deine Version wird gespeichert. '), label);
+    assert.ok(notices[0].includes(notice) && notices[0].endsWith(`„${keptName}“.`), label);
+    // The kept copy is known: no poll adds it again or names it as unreadable.
+    await poll();
+    assert.deepEqual([state.notes.length, notices.length], [label === 'text' ? 2 : 1, 1], label);
+  }
+});
+
+test('a file whose time moved on with its content as the page saw it is written without a kept copy', async () => {
+  const note = { ...stored('Plan', 'Plan\n1', 900), text: 'Plan\nmeins', dirty: true };
+  page([note]);
+  const files = hostFolder({ Plan: { text: 'Plan\n1', modified: 950 } });
+  await writeNote(note);
+  assert.deepEqual(Object.keys(files), ['Plan']);
+  assert.equal(files.Plan.text, 'Plan\nmeins');
+  assert.deepEqual([sent('keep_note').length, notices, note.dirty], [0, [], false]);
+  assert.deepEqual(sent('write_note')[1].args.expected, { modified: 950, size: 6 });
+});
+
+test('typing while the outside version is read keeps both versions', async () => {
   const note = stored('Plan', 'Plan\n1');
-  page([note], { listing: [entry('Plan', 900)], files: { Plan: { text: 'Plan\ndraußen', modified: 900 } } });
+  page([note]);
+  const files = hostFolder({ Plan: { text: 'Plan\ndraußen', modified: 900 } });
+  const read = answers.read_note;
   const held = hold('read_note');
   const running = poll();
   await settle();
   // The editor's edit, as it reaches the store.
   Object.assign(note, { text: 'Plan\n12', dirty: true });
   context.text = note.text;
+  answers.read_note = read;
   held[0].resolve();
   await running;
-  assert.deepEqual([note.text, context.text, note.dirty, note.mtime], ['Plan\n12', 'Plan\n12', true, 900]);
-  assert.deepEqual(notices, ['„Plan“ wurde gleichzeitig außerhalb geändert – deine Version wird gespeichert']);
-  assert.deepEqual(events, []);
-  await writeNote(note);
-  assert.equal(sent('write_note')[0].args.text, 'Plan\n12', 'its write replaces the outside version');
+  await note.saving;
+  assert.deepEqual([note.text, context.text, note.dirty], ['Plan\n12', 'Plan\n12', false]);
+  assert.deepEqual(Object.values(files).map((f) => f.text).sort(), ['Plan\n12', 'Plan\ndraußen']);
+  assert.equal(state.notes.length, 2);
+  assert.equal(notices.length, 1);
   await poll();
-  assert.equal(notices.length, 1, 'one notice per outside change');
+  await settle();
+  assert.deepEqual([notices.length, state.notes.length], [1, 2], 'one notice per outside change');
+});
+
+test('a poll that finds a dirty note\'s file changed keeps both versions at once', async () => {
+  const note = { ...stored('Plan', 'Plan\n1', 900), text: 'Plan\nmeins', dirty: true };
+  page([note]);
+  const files = hostFolder({ Plan: { text: 'Plan\ndraußen', modified: 950 } });
+  await poll();
+  await note.saving;
+  assert.deepEqual(Object.values(files).map((f) => f.text).sort(), ['Plan\ndraußen', 'Plan\nmeins']);
+  assert.equal(notices.length, 1);
+});
+
+test('a file the poll cannot read as UTF-8 is named once per version and never written over', async () => {
+  const note = stored('Plan', 'Plan\n1', 900);
+  page([note], { lang: 'en' });
+  const files = hostFolder({
+    Plan: { text: 'Plan\n\xfc', modified: 950, bytes: true },
+    Alt: { text: '\xe4', modified: 950, bytes: true },
+    Gut: { text: 'Gut', modified: 950 },
+  });
+  await poll();
+  assert.deepEqual(notices, ['Not UTF-8 text, so not loaded and never written over: Plan.calc, Alt.calc']);
+  await poll();
+  assert.equal(notices.length, 1, 'told once');
+  files.Alt = { ...files.Alt, modified: 990 };
+  await poll();
+  assert.deepEqual(notices.slice(1), ['Not UTF-8 text, so not loaded and never written over: Alt.calc']);
+  assert.deepEqual(state.notes.map((n) => n.file), ['Plan', 'Gut']);
+  assert.equal(note.text, 'Plan\n1');
+  assert.equal(sent('write_note').length, 0);
+});
+
+test('CR and CRLF read as line ends; each file keeps its own form when written back', async () => {
+  const note = stored('Offen', 'Offen');
+  page([note]);
+  const files = hostFolder({ Mac: { text: 'Mac\r1 m\r2 m', modified: 950 }, Win: { text: 'Win\r\n3 m', modified: 950 } });
+  await poll();
+  const [, mac, win] = state.notes;
+  assert.deepEqual([mac.text, win.text], ['Mac\n1 m\n2 m', 'Win\n3 m']);
+  for (const [added, more] of [[mac, '\n3 m'], [win, '\n4 m']]) {
+    Object.assign(added, { text: added.text + more, dirty: true });
+    await writeNote(added);
+  }
+  assert.deepEqual([files.Mac.text, files.Win.text], ['Mac\r1 m\r2 m\r3 m', 'Win\r\n3 m\r\n4 m']);
+  assert.equal(sent('keep_note').length, 0, 'the sizes it sent match its own line ends');
 });
 
 test('an unreadable file is passed over and the poll goes on', async () => {
@@ -295,4 +428,15 @@ test('a file still being written when it was read is read again at the next poll
   page([OPEN(), old], { listing: [entry('Alt', now - 5000)], files: { Alt: { text: 'Alt', modified: now - 5000 } } });
   await poll();
   assert.deepEqual(reads(), []);
+});
+
+test('a kept version\'s name carries the time in the interface language and fits the host\'s 80 characters', () => {
+  const at = new Date(2026, 11, 16, 14, 3).getTime();
+  fresh({ lang: 'de' });
+  assert.equal(keptName('Plan', at, 'de'), 'Plan (außerhalb geändert 16.12.2026 14.03)');
+  const long = keptName('ä'.repeat(80), at, 'de');
+  assert.equal([...long].length, 80);
+  assert.ok(long.endsWith(' (außerhalb geändert 16.12.2026 14.03)'));
+  fresh({ lang: 'en' });
+  assert.equal(keptName('Plan', at, 'en'), 'Plan (changed outside 16/12/2026 14.03)');
 });

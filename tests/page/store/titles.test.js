@@ -1,7 +1,7 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { setLang } from '../../../src/engine/index.js';
-import { exportName, fileTitle, titleOf } from '../../../src/store/titles.js';
+import { exportName, fileTitle, sharedTitles, titleOf } from '../../../src/store/titles.js';
 
 const emoji = '\u{1F600}';
 const long = 'x'.repeat(80);
@@ -52,4 +52,11 @@ test('export name drops the forbidden characters and adds the suffix', () => {
     ['Neue Notiz', '', 'Neue Notiz.txt'],
   ];
   for (const [title, suffix, name] of CASES_EXPORT) assert.equal(exportName(title, suffix), name);
+});
+
+test('titles that two notes share, whatever else their texts hold', () => {
+  setLang('de');
+  const notes = ['# Plan\nalt', 'Plan\nneu', '# plan', '', '// x\n\n', 'Einkauf'].map((text) => ({ text }));
+  assert.deepEqual([...sharedTitles(notes)], ['Plan', 'Neue Notiz']);
+  assert.deepEqual([...sharedTitles(notes.slice(2))], ['Neue Notiz']);
 });
