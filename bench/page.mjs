@@ -124,9 +124,8 @@ for (let run = 0; run < STARTS; run++) {
       ), 'the first frame');
     startTimes.push(painted - startedAt(root));
     if (run > 0) return;
-    // A one-line change of the 1,000-line note: the input handler with its drawing, which
-    // follows once the handler's microtasks have run, and the time to the next frame, which also
-    // waits for the frame's turn.
+    // A one-line change of the 1,000-line note: the input handler, which renders at once, and
+    // the time to the next frame, which also waits for the frame's turn.
     renders = await app.call(`
       const done = arguments[arguments.length - 1];
       const ed = document.getElementById('ed');
@@ -137,10 +136,8 @@ for (let run = 0; run < STARTS; run++) {
         line.firstChild ? (line.firstChild.textContent += '1') : line.append('1');
         const t0 = performance.now();
         ed.dispatchEvent(new InputEvent('input', { bubbles: true }));
-        queueMicrotask(() => {
-          times.handler.push(performance.now() - t0);
-          requestAnimationFrame(() => { times.frame.push(performance.now() - t0); setTimeout(() => step(i + 1), 30); });
-        });
+        times.handler.push(performance.now() - t0);
+        requestAnimationFrame(() => { times.frame.push(performance.now() - t0); setTimeout(() => step(i + 1), 30); });
       };
       step(0);
     `);

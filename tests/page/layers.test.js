@@ -45,10 +45,15 @@ test('only dom/ glue and the start-up touch the document or the window', () => {
   );
 });
 
+// Writes to `name`'s fields: assignments, the array methods that change an array, Object.assign.
+const writesTo = (name) =>
+  new RegExp(`\\b${name}(\\.\\w+)+\\s*(=|\\+=|-=|\\|\\|=|\\?\\?=|&&=)[^=]|\\b${name}(\\.\\w+)*\\.(push|splice|pop|shift|unshift|sort|reverse)\\(|Object\\.assign\\(${name}\\b`);
+
 test('only the store writes the shared state; the engine only the language, through setLang', () => {
-  const WRITES = /\b(context|state)(\.\w+)+\s*(=|\+=|-=|\|\|=|\?\?=|&&=)[^=]|\b(context|state)(\.\w+)*\.(push|splice|pop|shift|unshift|sort|reverse)\(|Object\.assign\((context|state)\b/;
+  // `state` is the page's state where a module takes it from the context.
+  const writes = (m) => writesTo('context').test(m.text) || (/\{\s*state\s*\}\s*=\s*context\b/.test(m.text) && writesTo('state').test(m.text));
   const allowed = (path) => path.startsWith('store/') || path === 'engine/options.js';
-  assert.deepEqual(offenders((m) => WRITES.test(m.text) && !allowed(m.path)), []);
+  assert.deepEqual(offenders((m) => writes(m) && !allowed(m.path)), []);
 });
 
 const folderOf = (path) => path.slice(0, path.lastIndexOf('/') + 1);

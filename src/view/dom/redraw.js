@@ -1,7 +1,7 @@
 // The one subscriber of the store's changes: what each kind of change redraws, and in which
-// order. The changes of one event are drawn together once its handlers are done, before the
-// platform handles the next event or paints: the editor's element shows the state whenever the
-// platform or the user acts on it.
+// order. A change is drawn at once, so the editor's element shows the state whenever the
+// platform, the user or a script acts on it next; a change that comes while a drawing runs is
+// drawn together with whatever else came, right after it.
 import { on } from '../../store/events.js';
 
 // Every step in the order it runs. `list` draws the note list now or once typing pauses.
@@ -27,8 +27,9 @@ const REDRAW = {
 
 let draw = null;
 let pending = null;
+let drawing = false;
 
-function flush() {
+function drawPending() {
   const { steps, list } = pending;
   pending = null;
   for (const step of ORDER) {
@@ -40,12 +41,16 @@ function flush() {
 }
 
 function onChange(change) {
-  if (!pending) {
-    pending = { steps: new Set(), list: null };
-    queueMicrotask(flush);
-  }
+  pending ??= { steps: new Set(), list: null };
   for (const step of REDRAW[change.kind]) pending.steps.add(step);
   if (change.list === 'now' || (change.list === 'later' && pending.list === null)) pending.list = change.list;
+  if (drawing) return;
+  drawing = true;
+  try {
+    while (pending) drawPending();
+  } finally {
+    drawing = false;
+  }
 }
 
 // `steps`: the drawing function of every step; `list` as { now, later }.

@@ -4,22 +4,26 @@ import { changed } from '../../../src/store/events.js';
 import { init } from '../../../src/view/dom/redraw.js';
 
 const drawn = [];
+// Changes that the drawing of the sheet brings about, as a step of the view may.
+const whileDrawing = [];
 const step = (name) => () => drawn.push(name);
 init({
-  ...Object.fromEntries(['top', 'texts', 'settings', 'sheet', 'selection', 'active', 'history', 'caret'].map((name) => [name, step(name)])),
+  ...Object.fromEntries(['top', 'texts', 'settings', 'selection', 'active', 'history', 'caret'].map((name) => [name, step(name)])),
+  sheet: () => {
+    drawn.push('sheet');
+    for (const [kind, what] of whileDrawing.splice(0)) changed(kind, what);
+  },
   list: { now: step('list now'), later: step('list later') },
 });
 
-// What one event's changes draw, once its handlers are done.
-async function drawnFor(...changes) {
+// What changes draw, each drawn by the time it has been told.
+function drawnFor(...changes) {
   drawn.length = 0;
   for (const [kind, what] of changes) changed(kind, what);
-  assert.deepEqual(drawn, [], 'nothing is drawn while the event is handled');
-  await Promise.resolve();
   return [...drawn];
 }
 
-test('each kind of change draws its steps in order', async () => {
+test('each kind of change draws its steps in order, at once', () => {
   const CASES = [
     [[['edit', { lines: true, sel: true, list: 'later' }]], ['sheet', 'list later', 'selection', 'history', 'caret']],
     [[['edit', { sel: true }]], ['sheet', 'selection', 'history', 'caret']],
@@ -33,14 +37,14 @@ test('each kind of change draws its steps in order', async () => {
     [[['select', {}]], ['active']],
     [[['caret', {}]], ['selection']],
   ];
-  for (const [changes, steps] of CASES) assert.deepEqual(await drawnFor(...changes), steps, changes[0][0]);
+  for (const [changes, steps] of CASES) assert.deepEqual(drawnFor(...changes), steps, changes[0][0]);
 });
 
-test("the changes of one event are drawn once, in the steps' order; a list now wins over later", async () => {
-  assert.deepEqual(
-    await drawnFor(['caret', {}], ['edit', { list: 'later' }], ['query', { list: 'now' }], ['edit', { list: 'later' }]),
-    ['sheet', 'list now', 'selection', 'history', 'caret'],
-  );
-  assert.deepEqual(await drawnFor(['select', {}], ['select', {}]), ['active']);
-  assert.deepEqual(await drawnFor(), []);
+test("changes told while a drawing runs are drawn once after it, in the steps' order; a list now wins over later", () => {
+  whileDrawing.push(['caret', {}], ['edit', { list: 'later' }], ['query', { list: 'now' }], ['edit', { list: 'later' }]);
+  assert.deepEqual(drawnFor(['reload', {}]), [
+    'sheet', 'selection', 'history',
+    'sheet', 'list now', 'selection', 'history', 'caret',
+  ]);
+  assert.deepEqual(drawnFor(['select', {}], ['select', {}]), ['active', 'active']);
 });
