@@ -227,6 +227,13 @@ export async function launch(t, { prepare, lang = 'de', env: extra = {} } = {}) 
         (text) => Number(text.trim()),
       ),
     hasEnded: () => existsSync(statusFile),
+    // The program's process id, and that of the web process it runs the page in.
+    pid: () => waitFor(() => existsSync(`${statusFile}.pid`) && Number(readFileSync(`${statusFile}.pid`, 'utf8')), 'the program'),
+    webProcess: async () => {
+      const { stdout } = await run('ps', ['-o', 'pid=,args=', '--ppid', String(await app.pid())]);
+      const line = stdout.split('\n').find((row) => row.includes('WebKitWebProcess'));
+      return line ? Number(line.trim().split(/\s+/)[0]) : null;
+    },
   };
   await waitFor(() => app.script('return document.documentElement.dataset.ready'), 'the page');
   return app;

@@ -18,7 +18,7 @@ constexpr CrashTexts kGerman{
     "de", "Quillsum ist abgestürzt",
     "Die Anzeige von Quillsum ist zweimal innerhalb einer Minute abgestürzt. Damit das nicht "
     "immer wieder geschieht, wird sie nicht von selbst neu geladen.",
-    "Ihre Notizdateien sind unversehrt; nur die letzten Sekunden des Tippens vor dem Absturz "
+    "Deine Notizdateien sind unversehrt; nur die letzten Sekunden des Tippens vor dem Absturz "
     "können fehlen.",
     "Erneut versuchen"};
 constexpr CrashTexts kEnglish{
