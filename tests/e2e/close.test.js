@@ -1,4 +1,5 @@
-// The first close request is held back and handed to the page; a second one closes the window.
+// Every close request is held back and handed to the page while it listens; a page that does
+// not take one cannot hold the window open.
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
 import { launch, sleep, waitFor } from './harness.js';
@@ -36,12 +37,21 @@ test('the first close request reaches the page once and its quit ends the progra
   assert.equal(await app.exitStatus(), 0);
 });
 
-test('a second close request closes the window while the page has not quit', async (t) => {
+test('every close request goes to the page; one the page cannot take closes the window', async (t) => {
   const app = await launch(t);
   await app.call(holdQuit);
 
   await app.requestClose();
   await quitHeld(app);
+  await app.requestClose();
+  await waitFor(async () => (await app.script('return window.__closeEvents.length')) === 2, 'the second close event');
+  assert.equal(await app.windowCount(), 1);
+  assert.equal(app.hasEnded(), false);
+
+  // A page that hangs on the next close never answers it: the one after it goes through.
+  await app.call(`const done = arguments[arguments.length - 1];
+    window.__QUILLSUM__.event.listen('close-requested', () => { for (;;); }).then(() => done());`);
+  await app.requestClose();
   await app.requestClose();
   assert.equal(await app.exitStatus(), 0);
   assert.equal(await app.windowCount(), 0);

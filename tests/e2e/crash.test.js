@@ -117,3 +117,39 @@ test('steady typing is saved while it goes on; a kill loses at most its last sec
   await app.requestClose();
   assert.equal(await app.exitStatus(), 0);
 });
+
+// Holds the page's own quit back and records that the close reached the page.
+const holdQuit = `
+  const done = arguments[arguments.length - 1];
+  const shell = window.__QUILLSUM__;
+  const invoke = shell.invoke;
+  window.__quitHeld = false;
+  shell.invoke = (command, args) => {
+    if (command !== 'quit') return invoke(command, args);
+    window.__quitHeld = true;
+    return new Promise(() => {});
+  };
+  done();
+`;
+
+test('SIGTERM right after a key closes as a window close does: the key is saved, the exit is 0', async (t) => {
+  const app = await launch(t, { prepare: notesFolder([['Liste', 'Liste\n']]) });
+  const file = join(notesOf(app.folders), 'Liste.calc');
+  await firstSaveRun(app);
+  await app.driver.findElement(By.id('ed')).click();
+  await keys(app, 'x');
+  process.kill(await app.pid(), 'SIGTERM');
+  assert.equal(await app.exitStatus(), 0, 'the page quit before the deadline');
+  assert.equal(read(file), 'Liste\nx');
+});
+
+test('a page that does not quit after SIGTERM is ended at the deadline; a second signal ends it at once', async (t) => {
+  for (const [signals, status] of [[['SIGTERM'], 128 + 15], [['SIGHUP', 'SIGINT'], 128 + 2]]) {
+    const app = await launch(t);
+    await app.call(holdQuit);
+    process.kill(await app.pid(), signals[0]);
+    await waitFor(() => app.script('return window.__quitHeld'), 'the page to save and quit');
+    if (signals[1]) process.kill(await app.pid(), signals[1]);
+    assert.equal(await app.exitStatus(), status, signals.join(' '));
+  }
+});

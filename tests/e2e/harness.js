@@ -155,8 +155,9 @@ async function startDriver(env) {
 // Starts the program and waits until its page has finished its start-up.
 // `prepare(folders)` runs before the program starts, to lay down files; `lang` ("de" or "en") is
 // the system language the program starts in (German unless given); `env` adds or replaces
-// variables of the program's environment (such as PATH).
-export async function launch(t, { prepare, lang = 'de', env: extra = {} } = {}) {
+// variables of the program's environment (such as PATH); `wrapper` is a command line the program
+// is started through (such as one that drops the right to read every file).
+export async function launch(t, { prepare, lang = 'de', env: extra = {}, wrapper = [] } = {}) {
   const folders = freshHome();
   const stopped = [];
   t.after(async () => {
@@ -180,7 +181,7 @@ export async function launch(t, { prepare, lang = 'de', env: extra = {} } = {}) 
       browserName: 'quillsum',
       'webkitgtk:browserOptions': {
         binary: join(here, 'record-exit.sh'),
-        args: [statusFile, program],
+        args: [statusFile, ...wrapper, program],
       },
     })
     .build();
