@@ -3,8 +3,8 @@
 #include <sys/stat.h>
 
 #include "commands/file_io.hpp"
-#include "platform/error_text.hpp"
 #include "commands/utf8_text.hpp"
+#include "platform/error_text.hpp"
 
 namespace quillsum {
 

@@ -8,7 +8,9 @@ namespace quillsum {
 namespace {
 
 // The error page's own address: never served, only shown, and never given the bridge.
-std::string crash_page_address(const AppConfig& config) { return config.origin.text() + "/crashed"; }
+std::string crash_page_address(const AppConfig& config) {
+  return config.origin.text() + "/crashed";
+}
 
 // The page's language rule, on the system's languages: the host never reads the settings.
 bool system_speaks_german() {

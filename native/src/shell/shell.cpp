@@ -36,22 +36,28 @@ class WindowPageEvents : public PageEvents {
 
 gboolean on_window_event(GtkWidget*, GdkEvent* event, gpointer data) noexcept {
   return send_window_event(*static_cast<ShellState*>(data), event->type == GDK_DELETE
-                                                               ? WindowEvent::Kind::close_requested
-                                                               : WindowEvent::Kind::other);
+                                                                ? WindowEvent::Kind::close_requested
+                                                                : WindowEvent::Kind::other);
 }
 
 // An end signal closes as the window's close button does; the window goes when nothing holds
 // the close back, or at the deadline.
 void end_on_signals(ShellState& state) {
   static EndSignals signals({
-      .request_close = [&state] { return send_window_event(state, WindowEvent::Kind::close_requested); },
+      .request_close =
+          [&state] { return send_window_event(state, WindowEvent::Kind::close_requested); },
       .exit = end_shell_loop,
-      .after = [](unsigned ms, std::function<void()> then) {
-        g_timeout_add_once(ms, [](gpointer data) noexcept {
-          const std::unique_ptr<std::function<void()>> run(static_cast<std::function<void()>*>(data));
-          (*run)();
-        }, new std::function<void()>(std::move(then)));
-      },
+      .after =
+          [](unsigned ms, std::function<void()> then) {
+            g_timeout_add_once(
+                ms,
+                [](gpointer data) noexcept {
+                  const std::unique_ptr<std::function<void()>> run(
+                      static_cast<std::function<void()>*>(data));
+                  (*run)();
+                },
+                new std::function<void()>(std::move(then)));
+          },
   });
   watch_end_signals([](int signal) { signals.on_signal(signal); });
 }

@@ -11,15 +11,17 @@ namespace {
 
 struct EndSignalsTest : ::testing::Test {
   EndSignals signals{{
-      .request_close = [this] {
-        ++closes;
-        return page_there;
-      },
+      .request_close =
+          [this] {
+            ++closes;
+            return page_there;
+          },
       .exit = [this](int code) { exits.push_back(code); },
-      .after = [this](unsigned ms, std::function<void()> then) {
-        deadline_ms = ms;
-        deadline = std::move(then);
-      },
+      .after =
+          [this](unsigned ms, std::function<void()> then) {
+            deadline_ms = ms;
+            deadline = std::move(then);
+          },
   }};
   bool page_there = true;
   int closes = 0;

@@ -18,7 +18,8 @@ TEST(SignalWatch, EachEndSignalReachesTheHandlerFromTheMainLoop) {
     EXPECT_TRUE(seen.empty() || seen.back() != signal) << "handled outside the loop";
     const auto before = seen.size();
     const gint64 end = g_get_monotonic_time() + 10 * G_USEC_PER_SEC;
-    while (seen.size() == before && g_get_monotonic_time() < end) g_main_context_iteration(nullptr, TRUE);
+    while (seen.size() == before && g_get_monotonic_time() < end)
+      g_main_context_iteration(nullptr, TRUE);
     ASSERT_EQ(seen.size(), before + 1);
     EXPECT_EQ(seen.back(), signal);
   }
