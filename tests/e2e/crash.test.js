@@ -3,7 +3,7 @@
 // WebDriver ends its session when the web process dies, so after a kill the test sees the
 // program through real key presses, the files and the window only.
 import assert from 'node:assert/strict';
-import { existsSync, statSync } from 'node:fs';
+import { existsSync, statSync, utimesSync } from 'node:fs';
 import { join } from 'node:path';
 import { test } from 'node:test';
 import { By } from 'selenium-webdriver';
@@ -41,6 +41,9 @@ async function typedAndSaved(t) {
   await app.driver.findElement(By.id('ed')).click();
   await keys(app, 'eins');
   await waitFor(() => read(file) === 'Liste\neins', 'the first words in the file');
+  // The other note is the newest from now on: only the stored open note brings "Liste" back.
+  const later = Date.now() / 1000 + 3600;
+  utimesSync(join(notesOf(app.folders), 'Alt.calc'), later, later);
   const win = await windowId(app);
   await app.xdotool('windowfocus', '--sync', win);
   return { app, file, win, caret: await lastLineEnd(app) };
