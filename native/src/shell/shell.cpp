@@ -40,8 +40,8 @@ gboolean on_window_event(GtkWidget*, GdkEvent* event, gpointer data) noexcept {
                                                                 : WindowEvent::Kind::other);
 }
 
-// An end signal closes as the window's close button does; the window goes when nothing holds
-// the close back, or at the deadline.
+// An end signal closes as the window's close button does, so the page saves and quits; the
+// program ends at once when no page holds the close back, and at the deadline at the latest.
 void end_on_signals(ShellState& state) {
   static EndSignals signals({
       .request_close =
