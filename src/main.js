@@ -5,12 +5,12 @@ import { applyRates, setDecimals } from './engine/index.js';
 import { IS_APP, listen } from './host/shell.js';
 import { quit } from './host/commands.js';
 import { demoNotes, load } from './store/notes.js';
-import { flushAll } from './store/save.js';
+import { flushAll, hasChanges } from './store/save.js';
 import { emit } from './store/events.js';
 import { askUser } from './store/dialogs.js';
 import { t } from './texts/texts.js';
 import { initSheet } from './view/dom/sheet.js';
-import { initEditor } from './editor/dom/editor.js';
+import { initEditor, takePendingInput } from './editor/dom/editor.js';
 import { initNoteList, switchTo } from './ui/dom/notelist.js';
 import { initControls } from './ui/dom/controls.js';
 import { applyLang } from './ui/dom/lang.js';
@@ -45,11 +45,30 @@ function takeDecimals() {
   document.getElementById('dec').value = setDecimals(state.dec);
 }
 
-// A write that failed during the flush would lose its changes: ask before ending.
+// Keys typed before the close are taken and written first, also those that come while the
+// writes run. A write that failed would lose its changes: ask before ending. Every close
+// request of the window comes here; one at a time.
+let closing = false;
+
 async function closeSequence() {
-  const written = await flushAll();
-  if (!written && !(await askUser(t('closeUnsaved')))) return;
-  await quit().catch(() => {});
+  if (closing) return;
+  closing = true;
+  try {
+    let written;
+    do {
+      await takePendingInput();
+      written = await flushAll();
+    } while (written && hasChanges());
+    if (!written && !(await askUser(t('closeUnsaved')))) return;
+    await quit().catch(() => {});
+  } finally {
+    closing = false;
+  }
+}
+
+// The host loads the page with this fragment after its web process ended.
+function tellRestart() {
+  if (location.hash === '#restarted') emit('notice', t('restarted'));
 }
 
 async function start() {
@@ -62,6 +81,7 @@ async function start() {
   // callbacks run before it is drawn, so the mark waits for the task after the frame.
   requestAnimationFrame(() => setTimeout(() => performance.mark('first-render')));
   startPolling();
+  tellRestart();
   await listen('close-requested', closeSequence);
   document.documentElement.dataset.ready = '1';
 }

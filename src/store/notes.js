@@ -6,6 +6,7 @@ import * as host from '../host/commands.js';
 import { DEMO } from '../texts/demo.js';
 import { fromFile } from './disk.js';
 import { emit } from './events.js';
+import { resolveNotesDir } from './folder.js';
 import { defaultLang, parseSettings } from './settings.js';
 
 const { state } = context;
@@ -56,15 +57,19 @@ function openingNote(notes, activeFile) {
   return named ?? notes.reduce((best, note) => (note.updated > best.updated ? note : best));
 }
 
+// Resolves to whether the folder could be listed.
 export async function loadDir(activeFile) {
   let files = [];
+  let listed = true;
   try {
     files = await host.listNotes(context.notesDir);
   } catch (error) {
     emit('notice', t('saveFailFile', error));
+    listed = false;
   }
   state.notes = files.length ? files.map(noteOfFile) : demoNotes();
   state.active = openingNote(state.notes, activeFile).id;
+  return listed;
 }
 
 export async function load() {
@@ -77,8 +82,13 @@ export async function load() {
   const lang = stored.lang ?? defaultLang(globalThis.navigator?.language);
   setLang(lang);
   state.lang = lang;
-  context.notesDir = stored.notesDir ?? config.defaultDir;
-  await loadDir(stored.activeFile ?? null);
+  const folder = resolveNotesDir(stored.notesDir, config.defaultDir, config.homeDir);
+  context.notesDir = folder.dir;
+  context.storedDir = stored.notesDir === undefined ? null : { text: stored.notesDir, dir: folder.dir };
+  if (folder.unusable) emit('notice', t('folderRelative', stored.notesDir, folder.dir));
+  // A folder that cannot be listed gets nothing written into it: the notes stay in memory
+  // until a folder is chosen.
+  if (!(await loadDir(stored.activeFile ?? null))) context.notesDir = '';
 }
 
 // Resolves to whether the note's file is gone from the notes folder (true for a note without one).

@@ -129,6 +129,22 @@ export function syncFromDom() {
   setModel(text, text.length, text.length, 'typing');
 }
 
+// Key events still on their way, and what the platform has changed in the element but the
+// editor has not read back: the close takes them before it writes. Input counts as done once
+// none has come for a short while.
+const INPUT_QUIET_MS = 100;
+let inputs = 0;
+
+export async function takePendingInput() {
+  for (;;) {
+    const seen = inputs;
+    noteChanges(watch.takeRecords());
+    if (!composing && (drawn.all || drawn.changed.size)) syncFromDom();
+    await new Promise((done) => setTimeout(done, INPUT_QUIET_MS));
+    if (inputs === seen) return;
+  }
+}
+
 // A list edit of the text at the current selection: `change(text, s, e, ...args)`.
 function atSel(change, ...args) {
   const { s, e } = curSel();
@@ -311,6 +327,11 @@ export function initEditor() {
     blur: () => updateActive(),
   };
   for (const [name, handler] of Object.entries(on)) ed.addEventListener(name, handler);
+  for (const name of ['keydown', 'beforeinput', 'input']) {
+    ed.addEventListener(name, () => {
+      inputs += 1;
+    });
+  }
   document.addEventListener('selectionchange', onSelectionChange);
   for (const [btn, action] of [[undoBtn, undo], [redoBtn, redo]]) {
     btn.addEventListener('mousedown', prevent);

@@ -3,7 +3,8 @@
 import { context } from '../../context.js';
 import { setDecimals } from '../../engine/index.js';
 import { t } from '../../texts/texts.js';
-import { save } from '../../store/save.js';
+import { on } from '../../store/events.js';
+import { canWrite, save, saveProblem } from '../../store/save.js';
 import { render } from '../../view/dom/sheet.js';
 import { setSel } from '../../editor/dom/editor.js';
 import { nextTheme, shownTheme, themeName, themeNotice } from '../theme.js';
@@ -37,10 +38,17 @@ export function applyTheme() {
   themeBtn.setAttribute('aria-label', label);
 }
 
+// The folder the notes are saved in; in the error colour while changes could not be written.
 export function updateStatus() {
-  statusText.textContent = t('statusFolder', context.notesDir);
+  const problem = saveProblem();
+  const writable = canWrite();
+  if (problem !== null) statusText.textContent = t('statusUnsaved', problem);
+  else statusText.textContent = writable ? t('statusFolder', context.notesDir) : t('statusNoFolder');
   statusText.title = t('openFolder');
+  statusText.parentElement.classList.toggle('unsaved', problem !== null || !writable);
 }
+
+on('saveState', updateStatus);
 
 function cycleTheme() {
   state.theme = nextTheme(state.theme);

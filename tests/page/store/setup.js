@@ -14,6 +14,7 @@ export function fresh({ lang = 'de', notesDir = DIR } = {}) {
   notices.length = 0;
   setLang(lang);
   context.notesDir = notesDir;
+  context.storedDir = null;
   Object.assign(context.state, {
     notes: [],
     active: null,
