@@ -6,6 +6,7 @@ export const context = {
   sel: { s: 0, e: 0 },
   lang: 'de',
   notesDir: '',
+  storedDir: null, // { text, dir }: the settings' own text for the notes folder in use
   last: null,
   query: '',
   state: { notes: [], active: null },

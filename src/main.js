@@ -5,8 +5,9 @@ import { IS_APP, listen } from './host/shell.js';
 import { quit } from './host/commands.js';
 import { begin } from './store/actions.js';
 import { askUser } from './store/dialogs.js';
+import { emit } from './store/events.js';
 import { loadOrDemo, resetState } from './store/notes.js';
-import { flushAll } from './store/save.js';
+import { flushAll, hasChanges } from './store/save.js';
 import { t } from './texts/texts.js';
 import * as editor from './editor/dom/editor.js';
 import * as caret from './view/dom/caret.js';
@@ -31,6 +32,7 @@ function wire() {
     },
     texts: lang.applyLang,
     settings: controls.showSettings,
+    status: controls.showStatus,
     sheet: sheet.render,
     list: { now: notelist.renderList, later: notelist.scheduleList },
     selection: caret.showSelection,
@@ -40,11 +42,30 @@ function wire() {
   });
 }
 
-// A write that failed during the flush would lose its changes: ask before ending.
+// Keys typed before the close are taken and written first, also those that come while the
+// writes run. A write that failed would lose its changes: ask before ending. Every close
+// request of the window comes here; one at a time.
+let closing = false;
+
 async function closeSequence() {
-  const written = await flushAll();
-  if (!written && !(await askUser(t('closeUnsaved')))) return;
-  await quit().catch(() => {});
+  if (closing) return;
+  closing = true;
+  try {
+    let written;
+    do {
+      await editor.takePendingInput();
+      written = await flushAll();
+    } while (written && hasChanges());
+    if (!written && !(await askUser(t('closeUnsaved')))) return;
+    await quit().catch(() => {});
+  } finally {
+    closing = false;
+  }
+}
+
+// The host loads the page with this fragment after its web process ended.
+function tellRestart() {
+  if (location.hash === '#restarted') emit('notice', t('restarted'));
 }
 
 async function start() {
@@ -56,6 +77,7 @@ async function start() {
   // callbacks run before it is drawn, so the mark waits for the task after the frame.
   requestAnimationFrame(() => setTimeout(() => performance.mark('first-render')));
   sync.init();
+  tellRestart();
   await listen('close-requested', closeSequence);
   document.documentElement.dataset.ready = '1';
 }

@@ -102,7 +102,8 @@ TEST_F(CommandDriverTest, FoldersComeFromHomeAndTheXdgVariables) {
                          "\n");
   ASSERT_EQ(first.lines.size(), 1u);
   EXPECT_EQ(first.lines[0], R"({"ok":{"settings":null,"defaultDir":")" +
-                                (home / "Documents" / "Quillsum").string() + "\"}}");
+                                (home / "Documents" / "Quillsum").string() + R"(","homeDir":")" +
+                                home.string() + "\"}}");
   EXPECT_TRUE(fs::is_directory(config / "com.quillsum.desktop"));
 
   write_bytes(config / "user-dirs.dirs", "XDG_DOCUMENTS_DIR=\"$HOME/Dokumente\"\n");
@@ -114,7 +115,8 @@ TEST_F(CommandDriverTest, FoldersComeFromHomeAndTheXdgVariables) {
   ASSERT_EQ(second.lines.size(), 2u);
   EXPECT_EQ(second.lines[0], R"({"ok":null})");
   EXPECT_EQ(second.lines[1], R"({"ok":{"settings":"{\"lang\": \"de\"}","defaultDir":")" +
-                                 (home / "Dokumente" / "Ledgerly").string() + "\"}}");
+                                 (home / "Dokumente" / "Ledgerly").string() + R"(","homeDir":")" +
+                                 home.string() + "\"}}");
   EXPECT_EQ(read_bytes(config / "com.quillsum.desktop" / "settings.json"), R"({"lang": "de"})");
 }
 

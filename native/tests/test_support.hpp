@@ -120,11 +120,12 @@ struct StartedProgram {
 class TestPlatform : public Platform {
  public:
   explicit TestPlatform(const fs::path& home)
-      : roaming(home / "roaming"), local(home / "local"), docs(home / "Documents") {}
+      : roaming(home / "roaming"), local(home / "local"), docs(home / "Documents"), user(home) {}
 
   Result<fs::path> roaming_app_data() const override { return folder(roaming); }
   Result<fs::path> local_app_data() const override { return folder(local); }
   Result<fs::path> documents() const override { return folder(docs); }
+  Result<fs::path> home() const override { return folder(user); }
   Result<void> start_program(const std::string& program,
                              const std::vector<std::string>& args) override {
     started.push_back({program, args});
@@ -133,7 +134,7 @@ class TestPlatform : public Platform {
   void request_exit(int code) override { exit_code = code; }
   std::int64_t now_ms() const override { return clock_ms; }
 
-  std::optional<fs::path> roaming, local, docs;
+  std::optional<fs::path> roaming, local, docs, user;
   std::vector<StartedProgram> started;
   std::optional<int> exit_code;
   std::int64_t clock_ms = 1700000000123;

@@ -2,12 +2,13 @@
 // and deleting a note's file.
 import { context } from '../context.js';
 import { convertText, setLang } from '../engine/index.js';
-import { t } from '../texts/texts.js';
 import * as host from '../host/commands.js';
 import { DEMO } from '../texts/demo.js';
+import { t } from '../texts/texts.js';
 import { fromFile } from './disk.js';
 import { emit } from './events.js';
-import { initialSettings, settingsFrom, stateSettings } from './settings.js';
+import { resolveNotesDir } from './folder.js';
+import { initialSettings, parseSettings, stateSettings, withFallbacks } from './settings.js';
 
 const { state } = context;
 const DEMO_AGE_MS = 1000;
@@ -62,28 +63,38 @@ function openingNote(notes, activeFile) {
   return named ?? notes.reduce((best, note) => (note.updated > best.updated ? note : best));
 }
 
+// Resolves to whether the folder could be listed.
 export async function loadDir(activeFile) {
   let files = [];
+  let listed = true;
   try {
     files = await host.listNotes(context.notesDir);
   } catch (error) {
     emit('notice', t('saveFailFile', error));
+    listed = false;
   }
   state.notes = files.length ? files.map(noteOfFile) : demoNotes();
   state.active = openingNote(state.notes, activeFile).id;
+  return listed;
 }
 
 export async function load() {
   const config = await host.loadConfig();
-  const values = settingsFrom(config.settings, {
+  const stored = parseSettings(config.settings);
+  const values = withFallbacks(stored, {
     navLanguage: globalThis.navigator?.language,
     defaultDir: config.defaultDir,
   });
   Object.assign(state, stateSettings(values));
   // Before the folder: the demo notes are made in the interface language.
   setLang(state.lang);
-  context.notesDir = values.notesDir;
-  await loadDir(values.activeFile);
+  const folder = resolveNotesDir(stored.notesDir, config.defaultDir, config.homeDir);
+  context.notesDir = folder.dir;
+  context.storedDir = stored.notesDir === undefined ? null : { text: stored.notesDir, dir: folder.dir };
+  if (folder.unusable) emit('notice', t('folderRelative', stored.notesDir, folder.dir));
+  // A folder that cannot be listed gets nothing written into it: the notes stay in memory
+  // until a folder is chosen.
+  if (!(await loadDir(values.activeFile))) context.notesDir = '';
 }
 
 // A failed load leaves the page usable: its notice, and the demo notes when nothing was loaded.

@@ -1,31 +1,51 @@
-// Writing the settings and the changed notes: debounced save runs, one write per note at a
-// time, and the flush before closing or changing folders.
+// Writing the settings and the changed notes: debounced save runs with a ceiling, one write per
+// note at a time, retries while a write fails, and the flush before closing or changing folders.
 import { context } from '../context.js';
 import * as host from '../host/commands.js';
 import { t } from '../texts/texts.js';
 import { CHANGED_OUTSIDE, keepOutside, seenAgain } from './conflict.js';
 import { diskState, expectedOf, toFile } from './disk.js';
 import { changed, emit } from './events.js';
+import { notesDirSetting } from './folder.js';
 import { cur } from './notes.js';
+import { debounced, retrying } from './schedule.js';
 import { settingsJson } from './settings.js';
 import { fileTitle } from './titles.js';
 
 const { state } = context;
-const SAVE_DELAY_MS = 600;
-let pending = null;
 
 // Without a notes folder nothing is written, so defaults never replace a good settings file.
 export function canWrite() {
   return context.notesDir !== '';
 }
 
+// The error of a note whose changes could not be written, while one has such changes.
+export function saveProblem() {
+  return state.notes.find((note) => note.dirty && note.failed)?.failed ?? null;
+}
+
 export async function saveSettings() {
   if (!canWrite()) return;
   try {
-    await host.saveSettings(settingsJson(state, context.notesDir, cur()?.file));
+    await host.saveSettings(settingsJson(state, notesDirSetting(), cur()?.file));
   } catch (error) {
     emit('notice', t('saveFailFile', error));
   }
+}
+
+// The first failure of a note is told; the status line carries it until a write succeeds.
+function failed(note, error) {
+  if (!note.failed) emit('notice', t('saveFailFile', error));
+  note.failed = String(error);
+  changed('save');
+  retry.start();
+}
+
+function written(note) {
+  if (!note.failed) return;
+  delete note.failed;
+  if (saveProblem() === null) emit('notice', t('savedAgain'));
+  changed('save');
 }
 
 // Writes until the stored text is the note's text, or a write fails. A file changed outside
@@ -44,13 +64,14 @@ async function writeUntilClean(note) {
       if (error === CHANGED_OUTSIDE && (await seenAgain(note))) continue;
       kept = error === CHANGED_OUTSIDE && (await keepOutside(note));
       if (kept) continue;
-      if (error !== CHANGED_OUTSIDE) emit('notice', t('saveFailFile', error));
+      if (error !== CHANGED_OUTSIDE) failed(note, error);
       return;
     }
     note.file = answer.name;
     note.mtime = answer.modified;
     note.onDisk = diskState(bytes, answer.modified);
     if (note.text === text) note.dirty = false;
+    written(note);
     if (answer.name !== before && note.id === state.active) saveSettings();
     // The list shows the file names of both versions now.
     if (kept) changed('list', { list: 'now' });
@@ -68,30 +89,35 @@ export function writeNote(note) {
   return note.saving;
 }
 
-function cancelPending() {
-  clearTimeout(pending);
-  pending = null;
-}
-
 function saveRun() {
-  pending = null;
   saveSettings();
   for (const note of state.notes) if (note.dirty) writeNote(note);
 }
 
+const pending = debounced(saveRun);
+// A note that went away while failing (deleted, dropped by a sync) ends the retries too.
+const retry = retrying(() => {
+  if (saveProblem() !== null) save(true);
+  else changed('save');
+});
+
 export function save(now) {
-  cancelPending();
-  if (now) saveRun();
-  else pending = setTimeout(saveRun, SAVE_DELAY_MS);
+  if (!now) return pending.request();
+  pending.cancel();
+  saveRun();
 }
 
-// Resolves to whether every note is written.
+export const hasChanges = () => state.notes.some((note) => note.dirty);
+
+// Resolves to whether every change could be written: false while a note's write fails, or
+// while there are changes and no folder. A note changed during the flush is no failure; the
+// caller flushes again for it.
 export async function flushAll() {
-  cancelPending();
+  pending.cancel();
   await saveSettings();
   for (const note of [...state.notes]) {
     if (note.saving) await note.saving;
     if (note.dirty) await writeNote(note);
   }
-  return !state.notes.some((note) => note.dirty);
+  return saveProblem() === null && (canWrite() || !hasChanges());
 }

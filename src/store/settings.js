@@ -60,11 +60,9 @@ export function parseSettings(text) {
   return Object.fromEntries(SETTINGS.map(({ key, valid }) => [key, valid(stored[key]) ? stored[key] : undefined]));
 }
 
-// Every setting's value from the file's text, a fallback where the file gives none.
-export function settingsFrom(text, env) {
-  const stored = parseSettings(text);
-  return Object.fromEntries(SETTINGS.map(({ key, fallback }) => [key, stored[key] ?? fallback(env)]));
-}
+// Every setting's value as parsed, a fallback where the file gives none.
+export const withFallbacks = (stored, env) =>
+  Object.fromEntries(SETTINGS.map(({ key, fallback }) => [key, stored[key] ?? fallback(env)]));
 
 // The state's settings of a full record.
 export const stateSettings = (values) => Object.fromEntries(STATE_KEYS.map(({ key }) => [key, values[key]]));

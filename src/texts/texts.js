@@ -43,6 +43,8 @@ export const I18N = {
     ratesStatus: ' · Kurse {0}',
     resTip: 'Klick: kopieren · Shift+Klick: nur Zahl',
     statusFolder: 'Gespeichert in {0}',
+    statusUnsaved: 'Nicht gespeichert – neuer Versuch in wenigen Sekunden: {0}',
+    statusNoFolder: 'Nicht gespeichert – der Notizordner ist nicht lesbar; wähle im Dateimenü einen Ordner',
 
     copied: '„{0}“ kopiert',
     copyFail: 'Kopieren nicht möglich',
@@ -68,6 +70,9 @@ export const I18N = {
     keptName: '{0} (außerhalb geändert {1})',
     notUtf8: 'Kein UTF-8-Text, daher nicht geladen und nie überschrieben: {0}',
     saveFailFile: 'Speichern fehlgeschlagen: {0}',
+    savedAgain: 'Alle Änderungen sind jetzt gespeichert',
+    restarted: 'Die Anzeige wurde nach einem Absturz neu geladen – die letzten Sekunden ungespeicherter Eingaben können fehlen',
+    folderRelative: 'Der Notizordner „{0}“ aus den Einstellungen ist kein vollständiger Pfad – verwendet wird {1}',
     closeUnsaved: 'Einige Änderungen konnten nicht gespeichert werden. Trotzdem schließen und diese Änderungen verwerfen?',
     privacyApp: 'Quillsum läuft vollständig auf diesem Rechner – ohne Anmeldung, Server oder Telemetrie. Jede Notiz ist eine normale Textdatei (.calc) in {0}. Liegt der Ordner in OneDrive, Google Drive oder Dropbox, wird er automatisch synchronisiert. Nur „Wechselkurse aktualisieren“ ruft öffentliche Kurse ab – ohne Notizinhalte.',
 
@@ -138,6 +143,8 @@ export const I18N = {
     ratesStatus: ' · rates {0}',
     resTip: 'Click: copy · Shift+click: number only',
     statusFolder: 'Saved in {0}',
+    statusUnsaved: 'Not saved – trying again in a few seconds: {0}',
+    statusNoFolder: 'Not saved – the notes folder cannot be read; choose a folder in the file menu',
 
     copied: 'Copied “{0}”',
     copyFail: 'Copy failed',
@@ -163,6 +170,9 @@ export const I18N = {
     keptName: '{0} (changed outside {1})',
     notUtf8: 'Not UTF-8 text, so not loaded and never written over: {0}',
     saveFailFile: 'Saving failed: {0}',
+    savedAgain: 'All changes are saved now',
+    restarted: 'The view was reloaded after a crash – the last few seconds of unsaved typing may be missing',
+    folderRelative: 'The notes folder “{0}” in the settings is not a full path – using {1}',
     closeUnsaved: 'Some changes could not be saved. Close anyway and discard them?',
     privacyApp: 'Quillsum runs entirely on this computer – no sign-in, servers or telemetry. Every note is a plain text file (.calc) in {0}. If that folder is inside OneDrive, Google Drive or Dropbox, it syncs automatically. Only “Update exchange rates” fetches public rates – without any note content.',
 

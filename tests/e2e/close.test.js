@@ -1,7 +1,11 @@
-// The first close request is held back and handed to the page; a second one closes the window.
+// Every close request is held back and handed to the page while it listens; a page that does
+// not take one cannot hold the window open.
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
+import { join } from 'node:path';
+import { By, Key } from 'selenium-webdriver';
 import { launch, sleep, waitFor } from './harness.js';
+import { firstSaveRun, keys, notesFolder, notesOf, read } from './notes-fixture.js';
 
 // Holds the page's own quit until the test lets it go, and records the close events.
 const holdQuit = `
@@ -36,13 +40,40 @@ test('the first close request reaches the page once and its quit ends the progra
   assert.equal(await app.exitStatus(), 0);
 });
 
-test('a second close request closes the window while the page has not quit', async (t) => {
+test('every close request goes to the page; one the page cannot take closes the window', async (t) => {
   const app = await launch(t);
   await app.call(holdQuit);
 
   await app.requestClose();
   await quitHeld(app);
   await app.requestClose();
+  await waitFor(async () => (await app.script('return window.__closeEvents.length')) === 2, 'the second close event');
+  assert.equal(await app.windowCount(), 1);
+  assert.equal(app.hasEnded(), false);
+
+  // A page that hangs on the next close never answers it: the one after it goes through.
+  await app.call(`const done = arguments[arguments.length - 1];
+    window.__QUILLSUM__.event.listen('close-requested', () => { for (;;); }).then(() => done());`);
+  await app.requestClose();
+  await app.requestClose();
   assert.equal(await app.exitStatus(), 0);
   assert.equal(await app.windowCount(), 0);
+});
+
+// On a long note the page lags behind the keyboard: keys still on their way when the close
+// comes are taken and written before the program ends.
+test('a close right after fast typing on a long note keeps every key', async (t) => {
+  const lines = Array.from({ length: 10000 }, (_, i) => `Posten ${i}: ${i} kg * 2`);
+  const text = `Lang\n${lines.join('\n')}`;
+  const app = await launch(t, { prepare: notesFolder([['Lang', text]]) });
+  await firstSaveRun(app);
+  await app.driver.findElement(By.id('ed')).click();
+  await keys(app, Key.chord(Key.CONTROL, Key.END));
+  await waitFor(() => app.script('return getSelection().focusNode?.parentElement?.closest(".ln") === document.querySelector("#ed > .ln:last-child")'), 'the caret on the last line');
+  await app.xdotool('search', '--onlyvisible', '--name', '^Quillsum$', 'windowfocus', '--sync');
+  const typed = ' abcdefghijklmnopqrstuvwx';
+  await app.xdotool('type', '--delay', '5', typed);
+  await app.requestClose();
+  assert.equal(await app.exitStatus(), 0);
+  assert.equal(read(join(notesOf(app.folders), 'Lang.calc')), text + typed);
 });

@@ -155,8 +155,9 @@ async function startDriver(env) {
 // Starts the program and waits until its page has finished its start-up.
 // `prepare(folders)` runs before the program starts, to lay down files; `lang` ("de" or "en") is
 // the system language the program starts in (German unless given); `env` adds or replaces
-// variables of the program's environment (such as PATH).
-export async function launch(t, { prepare, lang = 'de', env: extra = {} } = {}) {
+// variables of the program's environment (such as PATH); `wrapper` is a command line the program
+// is started through (such as one that drops the right to read every file).
+export async function launch(t, { prepare, lang = 'de', env: extra = {}, wrapper = [] } = {}) {
   const folders = freshHome();
   const stopped = [];
   t.after(async () => {
@@ -180,7 +181,7 @@ export async function launch(t, { prepare, lang = 'de', env: extra = {} } = {}) 
       browserName: 'quillsum',
       'webkitgtk:browserOptions': {
         binary: join(here, 'record-exit.sh'),
-        args: [statusFile, program],
+        args: [statusFile, ...wrapper, program],
       },
     })
     .build();
@@ -227,6 +228,13 @@ export async function launch(t, { prepare, lang = 'de', env: extra = {} } = {}) 
         (text) => Number(text.trim()),
       ),
     hasEnded: () => existsSync(statusFile),
+    // The program's process id, and that of the web process it runs the page in.
+    pid: () => waitFor(() => existsSync(`${statusFile}.pid`) && Number(readFileSync(`${statusFile}.pid`, 'utf8')), 'the program'),
+    webProcess: async () => {
+      const { stdout } = await run('ps', ['-o', 'pid=,args=', '--ppid', String(await app.pid())]);
+      const line = stdout.split('\n').find((row) => row.includes('WebKitWebProcess'));
+      return line ? Number(line.trim().split(/\s+/)[0]) : null;
+    },
   };
   await waitFor(() => app.script('return document.documentElement.dataset.ready'), 'the page');
   return app;

@@ -23,10 +23,13 @@ test('the bridge rejects unknown commands and shell operations outside the permi
   const post = (message) =>
     app.settle(`window.webkit.messageHandlers.quillsum.postMessage(${JSON.stringify(JSON.stringify(message))})
       .then((reply) => { const [ok, value] = JSON.parse(reply); if (!ok) throw value; return value; })`);
-  for (const operation of ['window.close', 'window.set_title', 'app.exit']) {
-    assert.deepEqual(await post({ operation, args: {} }), { error: `${operation} not allowed` });
+  // A request that does not come through the main frame's script object is refused, whatever
+  // it asks for; the permissions stand behind that.
+  for (const operation of ['window.close', 'window.set_title', 'app.exit', 'dialog.message']) {
+    assert.deepEqual(await post({ operation, args: {} }), { error: "request refused: not the page's main frame" });
   }
-  assert.deepEqual(await post({ nothing: true }), { error: 'malformed request' });
+  assert.deepEqual(await post({ command: 'quit', args: {}, frame: 'guessed' }), { error: "request refused: not the page's main frame" });
+  assert.deepEqual(await post('no object'), { error: 'malformed request' });
   assert.equal(await app.driver.getTitle(), 'Quillsum');
   // Nor can the page's own window calls close or retitle the window.
   await app.script(`document.title = 'Anders'; window.close();`);

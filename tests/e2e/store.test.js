@@ -1,7 +1,7 @@
 // Notes and settings as real files: the first start's demo notes, loading, the debounced save,
 // renaming by the first line, and the writes of the close sequence.
 import assert from 'node:assert/strict';
-import { existsSync, mkdirSync, renameSync, writeFileSync } from 'node:fs';
+import { existsSync, mkdirSync, renameSync, rmSync, writeFileSync } from 'node:fs';
 import { dirname, join } from 'node:path';
 import { test } from 'node:test';
 import { By, Key } from 'selenium-webdriver';
@@ -129,7 +129,7 @@ test('closing writes a change made just before and ends with 0', async (t) => {
   assert.equal(read(join(notesOf(app.folders), 'Liste.calc')), 'Liste\n5 kg');
 });
 
-test('a close whose write fails asks before it discards the change', async (t) => {
+test('a close whose write fails asks; after No, the next close saves what was typed since', async (t) => {
   const app = await launch(t, { prepare: notesFolder([['Liste', 'Liste\n']]) });
   const dir = notesOf(app.folders);
   await firstSaveRun(app);
@@ -142,14 +142,47 @@ test('a close whose write fails asks before it discards the change', async (t) =
   await waitFor(() => app.script('return (window.__testDialogsAsked ?? []).length'), 'the question');
   const [asked] = await app.script('return window.__testDialogsAsked');
   assert.equal(asked.args.message, 'Einige Änderungen konnten nicht gespeichert werden. Trotzdem schließen und diese Änderungen verwerfen?');
-  await sleep(500);
-  assert.equal(app.hasEnded(), false);
   assert.match(await notice(app), /^Speichern fehlgeschlagen: /);
   assert.equal(await editorText(app), 'Liste\n5 kg');
 
-  // The host lets the next close request through at once.
+  // The folder comes back; what is typed after it and what failed before are written at the
+  // next close, and the program ends only then.
+  rmSync(dir);
+  renameSync(`${dir}.weg`, dir);
+  await typeIntoEditor(app, Key.END, ' + 1 kg');
+  assert.equal(app.hasEnded(), false);
   await app.requestClose();
   assert.equal(await app.exitStatus(), 0);
+  assert.equal(read(join(dir, 'Liste.calc')), 'Liste\n5 kg + 1 kg');
+});
+
+test('while writes fail the status line says so and they are retried until they go through', async (t) => {
+  const app = await launch(t, { prepare: notesFolder([['Liste', 'Liste\n']]) });
+  const dir = notesOf(app.folders);
+  await firstSaveRun(app);
+  const status = () => app.script(`const el = document.getElementById('statusText');
+    return [el.textContent, el.parentElement.classList.contains('unsaved'), getComputedStyle(el).color];`);
+  const [saved, savedMarked, savedColour] = await status();
+  assert.deepEqual([saved, savedMarked], [`Gespeichert in ${dir}`, false]);
+
+  renameSync(dir, `${dir}.weg`);
+  writeFileSync(dir, 'kein Ordner');
+  await typeIntoEditor(app, Key.END, '5 kg');
+  const [failing, marked, colour] = await waitFor(async () => {
+    const shown = await status();
+    return shown[1] && shown;
+  }, 'the status line to say the note is not saved');
+  assert.match(failing, /^Nicht gespeichert – neuer Versuch in wenigen Sekunden: .*\(os error 20\)$/);
+  assert.equal(marked, true);
+  assert.notEqual(colour, savedColour, 'in the error colour');
+
+  // No key is pressed from here on: the retries alone write the note once the folder is back.
+  rmSync(dir);
+  renameSync(`${dir}.weg`, dir);
+  await waitFor(() => read(join(dir, 'Liste.calc')) === 'Liste\n5 kg', 'a retry to write the note', 30000);
+  await waitFor(async () => !(await status())[1], 'the status line back to normal');
+  assert.equal((await status())[0], `Gespeichert in ${dir}`);
+  assert.equal(await notice(app), 'Alle Änderungen sind jetzt gespeichert');
 });
 
 test('note text holding markup shows literally everywhere', async (t) => {

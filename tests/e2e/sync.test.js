@@ -168,6 +168,6 @@ test('a folder choice whose flush fails stays with the folder and the unsaved te
   await sleep(500);
   assert.match((await notices(app)).at(-1), /^Speichern fehlgeschlagen: /);
   assert.equal(await editorText(app), 'Plan\n4 m');
-  assert.equal(await app.script('return document.getElementById("statusText").textContent'), `Gespeichert in ${oldDir}`);
+  assert.match(await app.script('return document.getElementById("statusText").textContent'), /^Nicht gespeichert – /);
   assert.equal(existsSync(join(app.folders.home, 'Neu')), false);
 });

@@ -123,8 +123,11 @@ std::string to_json(const std::vector<NoteFileMeta>& metas) {
 std::string to_json(const LoadConfigAnswer& answer) {
   std::optional<std::string_view> settings;
   if (answer.settings) settings = *answer.settings;
+  std::optional<std::string_view> home;
+  if (answer.home_dir) home = *answer.home_dir;
   std::string out;
-  append_object(out, {{"settings", settings}, {"defaultDir", answer.default_dir}});
+  append_object(out,
+                {{"settings", settings}, {"defaultDir", answer.default_dir}, {"homeDir", home}});
   return out;
 }
 

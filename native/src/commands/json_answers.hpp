@@ -22,6 +22,7 @@ struct NoteFileMeta {
 struct LoadConfigAnswer {
   std::optional<std::string> settings;
   std::string default_dir;
+  std::optional<std::string> home_dir;  // what "~" in a stored notes folder stands for
 };
 
 // Appends `text` as a JSON string: only the quotation mark, the backslash and the

@@ -4,6 +4,7 @@
 
 #include "commands/file_io.hpp"
 #include "commands/utf8_text.hpp"
+#include "platform/error_text.hpp"
 
 namespace quillsum {
 
@@ -28,10 +29,30 @@ Result<std::string> default_notes_folder(const Platform& platform) {
   return decode_utf8_lossy((use_legacy ? legacy : current).string());
 }
 
+namespace {
+
+// Dotfile managers keep the settings as a link into their repository: the file the links lead
+// to is the one replaced, in its own folder, and the links stay.
+Result<fs::path> link_target(fs::path path) {
+  constexpr int kMaxLinks = 40;
+  for (int followed = 0; followed < kMaxLinks; ++followed) {
+    std::error_code code;
+    if (!fs::is_symlink(fs::symlink_status(path, code))) return path;
+    const fs::path target = fs::read_symlink(path, code);
+    if (code) return os_error(code);
+    path = target.is_absolute() ? target : path.parent_path() / target;
+  }
+  return os_error(ELOOP);
+}
+
+}  // namespace
+
 Result<void> save_settings(const Platform& platform, std::string_view json) {
   auto path = settings_path(platform);
   if (!path) return Error{path.error()};
-  return write_atomic(path.value(), json);
+  auto target = link_target(path.value());
+  if (!target) return Error{target.error()};
+  return write_atomic(target.value(), json);
 }
 
 Result<LoadConfigAnswer> load_config(const Platform& platform) {
@@ -40,8 +61,9 @@ Result<LoadConfigAnswer> load_config(const Platform& platform) {
   auto settings = read_utf8_file(path.value());
   auto default_dir = default_notes_folder(platform);
   if (!default_dir) return Error{default_dir.error()};
-  LoadConfigAnswer answer{std::nullopt, std::move(default_dir).value()};
+  LoadConfigAnswer answer{std::nullopt, std::move(default_dir).value(), std::nullopt};
   if (settings) answer.settings = std::move(settings).value();
+  if (const auto home = platform.home()) answer.home_dir = decode_utf8_lossy(home.value().string());
   return answer;
 }
 

@@ -19,11 +19,13 @@ Result<std::filesystem::path> user_config_folder() { return known_folder(g_get_u
 
 Result<std::filesystem::path> user_data_folder() { return known_folder(g_get_user_data_dir()); }
 
+Result<std::filesystem::path> user_home_folder() { return known_folder(g_get_home_dir()); }
+
 Result<std::filesystem::path> user_documents_folder() {
   if (const gchar* documents = g_get_user_special_dir(G_USER_DIRECTORY_DOCUMENTS)) {
     return known_folder(documents);
   }
-  auto home = known_folder(g_get_home_dir());
+  auto home = user_home_folder();
   if (!home) return home;
   return home.value() / "Documents";
 }

@@ -8,6 +8,7 @@ namespace quillsum {
 
 Result<std::filesystem::path> user_config_folder();
 Result<std::filesystem::path> user_data_folder();
+Result<std::filesystem::path> user_home_folder();
 // The XDG documents folder, else $HOME/Documents.
 Result<std::filesystem::path> user_documents_folder();
 

@@ -23,6 +23,7 @@ class Platform {
   virtual Result<std::filesystem::path> roaming_app_data() const = 0;
   virtual Result<std::filesystem::path> local_app_data() const = 0;
   virtual Result<std::filesystem::path> documents() const = 0;
+  virtual Result<std::filesystem::path> home() const = 0;
 
   // Starts a program from an argument vector (no shell), not waited for.
   virtual Result<void> start_program(const std::string& program,

@@ -20,6 +20,8 @@ Result<std::filesystem::path> SystemPlatform::local_app_data() const { return us
 
 Result<std::filesystem::path> SystemPlatform::documents() const { return user_documents_folder(); }
 
+Result<std::filesystem::path> SystemPlatform::home() const { return user_home_folder(); }
+
 Result<void> SystemPlatform::start_program(const std::string& program,
                                            const std::vector<std::string>& args) {
   return start_detached(program, args);

@@ -14,6 +14,7 @@ class SystemPlatform : public Platform {
   Result<std::filesystem::path> roaming_app_data() const override;
   Result<std::filesystem::path> local_app_data() const override;
   Result<std::filesystem::path> documents() const override;
+  Result<std::filesystem::path> home() const override;
   Result<void> start_program(const std::string& program,
                              const std::vector<std::string>& args) override;
   void request_exit(int code) override;

@@ -26,7 +26,12 @@ void run_command(ShellState& state, const std::string& name, json args,
 void run_operation(ShellState& state, const std::string& operation, const json& args,
                    const std::string& page, const std::shared_ptr<BridgeReply>& reply) {
   if (operation_permitted(state.config, operation, state.config.window.label, page)) {
-    if (operation == "event.listen") return reply->succeed("null");
+    if (operation == "event.listen") {
+      if (args.value("event", "") == "close-requested") {
+        send_window_event(state, WindowEvent::Kind::page_listens);
+      }
+      return reply->succeed("null");
+    }
     if (operation.starts_with("dialog.")) return run_dialog(state, operation, args, reply);
   }
   reply->fail(operation + " not allowed");
@@ -42,6 +47,9 @@ void handle_message(ShellState& state, JSCValue* value, const std::shared_ptr<Br
   const GCharPtr text(jsc_value_is_string(value) ? jsc_value_to_string(value) : nullptr);
   auto request = text ? parse_request(text.get()) : std::nullopt;
   if (!request) return reply->fail("malformed request");
+  if (!from_main_frame(*request, state.frame_token)) {
+    return reply->fail("request refused: not the page's main frame");
+  }
   json args = json::object();
   if (const auto given = request->find("args"); given != request->end()) {
     if (!given->is_object()) return reply->fail("malformed request");
@@ -93,7 +101,7 @@ void connect_bridge(ShellState& state, WebKitUserContentManager* manager) {
                    G_CALLBACK(on_message), &state);
   webkit_user_content_manager_register_script_message_handler_with_reply(manager, handler.c_str(),
                                                                          nullptr);
-  add_page_script(manager, injected_shell_script());
+  add_page_script(manager, injected_shell_script(state.frame_token));
   if (const auto bases = rate_services_json(state.config.rate_services); !bases.empty()) {
     add_page_script(manager, script_call(rate_services_script, bases));
   }

@@ -1,5 +1,5 @@
-// The web view never leaves the program's page: links, dropped files, scripts that load another
-// address and new windows are refused.
+// The web view never leaves the program's page (or the error page shown after crashes): links,
+// dropped files, scripts that load another address and new windows are refused.
 #include "shell/shell_state.hpp"
 
 namespace quillsum {
@@ -13,7 +13,7 @@ gboolean decide(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDeci
     auto* action = webkit_navigation_policy_decision_get_navigation_action(
         WEBKIT_NAVIGATION_POLICY_DECISION(decision));
     const char* target = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
-    if (target && is_own_page(config, target)) {
+    if (target && (is_own_page(config, target) || is_crash_page(config, target))) {
       webkit_policy_decision_use(decision);
       return TRUE;
     }

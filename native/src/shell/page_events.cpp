@@ -4,7 +4,7 @@
 namespace quillsum {
 namespace {
 
-constexpr const char* emit_body = "__QUILLSUM_EMIT__(event, JSON.parse(payload));";
+constexpr const char* emit_body = "return __QUILLSUM_EMIT__(event, JSON.parse(payload));";
 
 void page_call_finished(GObject* view, GAsyncResult* result, gpointer data) noexcept {
   const std::unique_ptr<PageCallDone> done(static_cast<PageCallDone*>(data));
@@ -34,9 +34,13 @@ void call_page_function(WebKitWebView* view, const char* body,
 }
 
 Result<void> emit_page_event(WebKitWebView* view, std::string_view name,
-                             std::string_view payload_json) {
+                             std::string_view payload_json, std::function<void(bool)> heard) {
   if (!view) return Error{"no page to send the event to"};
-  call_page_function(view, emit_body, {{"event", name}, {"payload", payload_json}}, {});
+  // The page answers how many listeners had the event.
+  call_page_function(view, emit_body, {{"event", name}, {"payload", payload_json}},
+                     [heard = std::move(heard)](const Result<std::string>& listeners) {
+                       if (heard) heard(listeners && listeners.value() != "0");
+                     });
   return {};
 }
 

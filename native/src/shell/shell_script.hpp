@@ -1,8 +1,12 @@
 #pragma once
-// The shell's script object, injected at document start: window.__QUILLSUM__ with the command
-// bridge (invoke), page events (event.listen) and the dialog service (dialog.*).
+// The shell's script object, injected at document start into the main frame only:
+// window.__QUILLSUM__ with the command bridge (invoke), page events (event.listen) and the
+// dialog service (dialog.*). Every request carries the main frame's token, which no other frame
+// knows, so the bridge can answer the main frame only.
 #include <string>
 #include <string_view>
+
+#include <nlohmann/json.hpp>
 
 #include "commands/json_answers.hpp"
 
@@ -11,9 +15,9 @@ namespace quillsum {
 // The script message handler the bridge registers and the script posts to.
 inline constexpr std::string_view bridge_handler_name = "quillsum";
 
-// A function of the handler's name; the injected script calls it with the name as a JSON string.
+// A function of the handler's name and the frame token, both given as JSON strings.
 // Half a surrogate pair has no UTF-8 form, so every string the page sends carries U+FFFD instead.
-inline constexpr std::string_view shell_script = R"js((handlerName) => {
+inline constexpr std::string_view shell_script = R"js((handlerName, frame) => {
   const handler = window.webkit.messageHandlers[handlerName];
   const toWellFormed = String.prototype.toWellFormed;
   const wellFormed = toWellFormed
@@ -23,20 +27,22 @@ inline constexpr std::string_view shell_script = R"js((handlerName) => {
           units.length === 2 ? units : '\uFFFD');
   const sendable = (key, value) => (typeof value === 'string' ? wellFormed(value) : value);
   const post = (message) =>
-    handler.postMessage(JSON.stringify(message, sendable)).then((reply) => {
+    handler.postMessage(JSON.stringify({ ...message, frame }, sendable)).then((reply) => {
       const [ok, value] = JSON.parse(reply);
       if (ok) return value;
       throw value;
     });
   const listeners = new Map();
   const emit = (event, payload) => {
-    for (const listener of [...(listeners.get(event) ?? [])]) {
+    const called = [...(listeners.get(event) ?? [])];
+    for (const listener of called) {
       try {
         listener({ event, payload });
       } catch (error) {
         console.error(error);
       }
     }
+    return called.length;
   };
   const listen = async (event, listener) => {
     await post({ operation: 'event.listen', args: { event } });
@@ -69,9 +75,17 @@ inline std::string script_call(std::string_view function, std::string_view json_
   return "(" + std::string(function) + ")(" + std::string(json_argument) + ");";
 }
 
-// The script as injected: the function above, called with the handler's name.
-inline std::string injected_shell_script() {
-  return script_call(shell_script, json_string(bridge_handler_name));
+// The script as injected: the function above, called with the handler's name and the token.
+inline std::string injected_shell_script(std::string_view frame_token) {
+  return script_call(shell_script,
+                     json_string(bridge_handler_name) + "," + json_string(frame_token));
+}
+
+// Whether a request came from the main frame's script object.
+inline bool from_main_frame(const nlohmann::json& request, std::string_view frame_token) {
+  const auto frame = request.find("frame");
+  return !frame_token.empty() && frame != request.end() && frame->is_string() &&
+         frame->get_ref<const std::string&>() == frame_token;
 }
 
 // A function of the rate services' bases; injected after the script object, and only when the

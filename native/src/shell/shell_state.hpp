@@ -12,6 +12,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/app_config.hpp"
+#include "app/crash_recovery.hpp"
 #include "shell/gobject_ptr.hpp"
 #include "shell/shell.hpp"
 
@@ -23,6 +24,8 @@ struct ShellState {
   GObjectPtr<WebKitWebContext> context;
   GtkWidget* window = nullptr;    // owned by GTK's toplevel list
   WebKitWebView* view = nullptr;  // owned by the window
+  CrashRecovery recovery{};
+  std::string frame_token{};  // carried by every request of the page's main frame
 };
 
 // Answers one bridge request: [true, value] or [false, "error text"], as JSON text.
@@ -53,7 +56,12 @@ void print_on_a4(ShellState& state);
 void run_dialog(ShellState& state, std::string_view operation, const nlohmann::json& args,
                 std::shared_ptr<BridgeReply> reply);
 Result<void> emit_page_event(WebKitWebView* view, std::string_view name,
-                             std::string_view payload_json);
+                             std::string_view payload_json, std::function<void(bool)> heard);
+// Hands a window event to the window-event handler; true when it held a close back.
+bool send_window_event(ShellState& state, WindowEvent::Kind kind);
+void recover_from_crashes(ShellState& state);
+// The address the error page after repeated crashes is shown under.
+bool is_crash_page(const AppConfig& config, std::string_view address);
 
 // A named string argument of a page function; the body sees it as a variable of that name.
 using PageArgument = std::pair<const char*, std::string_view>;

@@ -199,7 +199,8 @@ TEST_F(DispatchTest, SettingsAndSystemCommandsAnswerThroughTheChannel) {
   EXPECT_EQ(answer("save_settings", {{"json", "{\n  \"dec\": \"2\"\n}"}}).json, "null");
   EXPECT_EQ(answer("load_config", {{"ignored", 1}}).json,
             R"({"settings":"{\n  \"dec\": \"2\"\n}","defaultDir":")" +
-                (root / "Documents" / "Quillsum").string() + "\"}");
+                (root / "Documents" / "Quillsum").string() + R"(","homeDir":")" + root.string() +
+                "\"}");
   write_bytes(root / "in.txt", "a\xFF");
   EXPECT_EQ(answer("read_text", {{"path", (root / "in.txt").string()}}).json, "\"a\xEF\xBF\xBD\"");
   EXPECT_EQ(answer("write_text", {{"path", (root / "out.txt").string()}, {"text", "x"}}).json,

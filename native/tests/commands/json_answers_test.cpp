@@ -40,11 +40,12 @@ TEST(JsonAnswers, ArraysJoinWithCommas) {
 }
 
 TEST(JsonAnswers, LoadConfigAnswerWritesAbsentSettingsAsNull) {
-  EXPECT_EQ(to_json(LoadConfigAnswer{std::nullopt, "/home/u/Documents/Quillsum"}),
-            R"({"settings":null,"defaultDir":"/home/u/Documents/Quillsum"})");
-  EXPECT_EQ(to_json(LoadConfigAnswer{"{\n  \"dec\": \"2\"\n}", "/d"}),
-            R"({"settings":"{\n  \"dec\": \"2\"\n}","defaultDir":"/d"})");
-  EXPECT_EQ(to_json(LoadConfigAnswer{"", "/d"}), R"({"settings":"","defaultDir":"/d"})");
+  EXPECT_EQ(to_json(LoadConfigAnswer{std::nullopt, "/home/u/Documents/Quillsum", "/home/u"}),
+            R"({"settings":null,"defaultDir":"/home/u/Documents/Quillsum","homeDir":"/home/u"})");
+  EXPECT_EQ(to_json(LoadConfigAnswer{"{\n  \"dec\": \"2\"\n}", "/d", std::nullopt}),
+            R"({"settings":"{\n  \"dec\": \"2\"\n}","defaultDir":"/d","homeDir":null})");
+  EXPECT_EQ(to_json(LoadConfigAnswer{"", "/d", "/"}),
+            R"({"settings":"","defaultDir":"/d","homeDir":"/"})");
 }
 
 }  // namespace

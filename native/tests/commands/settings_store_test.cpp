@@ -20,6 +20,9 @@ TEST_F(SettingsStoreTest, FirstStartAnswersNoSettingsAndCreatesTheAppFolder) {
   EXPECT_EQ(config.value().default_dir, (root / "Documents" / "Quillsum").string());
   EXPECT_TRUE(std::filesystem::is_directory(app_folder()));
   EXPECT_FALSE(std::filesystem::exists(root / "Documents"));
+  EXPECT_EQ(config.value().home_dir, root.string());
+  platform->user.reset();
+  EXPECT_EQ(load_config(*platform).value().home_dir, std::nullopt) << "no home is no failure";
 }
 
 TEST_F(SettingsStoreTest, SettingsAreStoredAndAnsweredByteForByte) {
@@ -109,6 +112,46 @@ TEST_F(SettingsStoreTest, PrivateSettingsStayPrivate) {
   std::filesystem::permissions(app_folder() / "settings.json", std::filesystem::perms(0600));
   ASSERT_TRUE(save_settings(*platform, "new"));
   EXPECT_EQ(testing::mode_of(app_folder() / "settings.json"), 0600u);
+}
+
+// A settings file kept as a link (absolute or relative, through a chain, or not yet there) is
+// written where the links lead, atomically in that folder; the links stay links.
+TEST_F(SettingsStoreTest, ALinkedSettingsFileIsWrittenThroughTheLink) {
+  namespace fs = std::filesystem;
+  const auto repo = root / "dotfiles";
+  fs::create_directories(repo);
+  fs::create_directories(app_folder());
+  const auto link = app_folder() / "settings.json";
+  struct Case {
+    const char* what;
+    fs::path link_to;
+    fs::path file;
+  };
+  const Case cases[] = {
+      {"absolute", repo / "settings.json", repo / "settings.json"},
+      {"relative", "../../dotfiles/rel.json", repo / "rel.json"},
+      {"chain", repo / "chain.json", repo / "settings.json"},
+      {"not yet there", repo / "new.json", repo / "new.json"},
+  };
+  write_bytes(repo / "settings.json", "old");
+  write_bytes(repo / "rel.json", "old");
+  fs::create_symlink(repo / "settings.json", repo / "chain.json");
+  for (const auto& c : cases) {
+    fs::remove(link);
+    fs::create_symlink(c.link_to, link);
+    ASSERT_TRUE(save_settings(*platform, c.what)) << c.what;
+    EXPECT_TRUE(fs::is_symlink(fs::symlink_status(link))) << c.what;
+    EXPECT_EQ(fs::read_symlink(link), c.link_to) << c.what;
+    EXPECT_EQ(read_bytes(c.file), c.what);
+    EXPECT_EQ(load_config(*platform).value().settings, c.what);
+    EXPECT_EQ(testing::entries_of(app_folder()), (std::vector<std::string>{"settings.json"}));
+  }
+  EXPECT_TRUE(fs::is_symlink(fs::symlink_status(repo / "chain.json")));
+
+  fs::remove(link);
+  fs::create_symlink(link, link);
+  EXPECT_EQ(save_settings(*platform, "{}").error(),
+            "Too many levels of symbolic links (os error 40)");
 }
 
 }  // namespace

@@ -11,6 +11,8 @@ namespace {
 
 using nlohmann::json;
 
+constexpr std::string_view kToken = "0f5c6f0e-token";
+
 // The injected script in a bare JavaScript context whose message handler keeps what is posted.
 class ShellScriptTest : public ::testing::TestWithParam<bool> {
  protected:
@@ -25,7 +27,7 @@ class ShellScriptTest : public ::testing::TestWithParam<bool> {
     )js");
     // Without the string method, the script's own replacement does the work.
     if (!GetParam()) run("delete String.prototype.toWellFormed;");
-    run(injected_shell_script());
+    run(injected_shell_script(kToken));
   }
 
   std::string run(const std::string& code) {
@@ -39,8 +41,13 @@ class ShellScriptTest : public ::testing::TestWithParam<bool> {
     return text ? text.get() : "";
   }
 
-  // What the page's call posts, read as the host reads it.
-  json posted_by(const std::string& call) { return json::parse(run(call + "; posted.pop()")); }
+  // What the page's call posts, read as the host reads it, without the frame token.
+  json posted_by(const std::string& call) {
+    json request = json::parse(run(call + "; posted.pop()"));
+    EXPECT_TRUE(from_main_frame(request, kToken));
+    request.erase("frame");
+    return request;
+  }
 
   GObjectPtr<JSCContext> context_ = adopt(jsc_context_new());
 };
@@ -72,6 +79,21 @@ TEST_P(ShellScriptTest, LoneSurrogatesTravelAsReplacementCharacters) {
 TEST_P(ShellScriptTest, PostsEachCallToTheBridgeHandler) {
   EXPECT_EQ(posted_by("window.__QUILLSUM__.invoke('quit')"),
             json({{"command", "quit"}, {"args", json::object()}}));
+}
+
+// A frame without the script object posts to the handler straight, without the token; a page
+// event reports how many listeners had it (none here), so the host knows whether the page
+// took a close.
+TEST_P(ShellScriptTest, OnlyTheMainFramesRequestsCarryItsToken) {
+  const json own = json::parse(run("window.__QUILLSUM__.invoke('quit'); posted.pop()"));
+  EXPECT_TRUE(from_main_frame(own, kToken));
+  EXPECT_FALSE(from_main_frame(own, "another-token"));
+  EXPECT_FALSE(from_main_frame(own, ""));
+  for (const auto& other : {json({{"command", "quit"}}), json({{"command", "quit"}, {"frame", 7}}),
+                            json({{"command", "quit"}, {"frame", ""}})}) {
+    EXPECT_FALSE(from_main_frame(other, kToken)) << other.dump();
+  }
+  EXPECT_EQ(run("__QUILLSUM_EMIT__('close-requested', null)"), "0");
 }
 
 INSTANTIATE_TEST_SUITE_P(WithAndWithoutToWellFormed, ShellScriptTest, ::testing::Bool());

@@ -66,6 +66,22 @@ function syncFromDom() {
   applyEdit({ text, sel: { s: text.length, e: text.length }, kind: 'typing' });
 }
 
+// Key events still on their way, and what the platform has changed in the element but the
+// editor has not read back: the close takes them before it writes. Input counts as done once
+// none has come for a short while.
+const INPUT_QUIET_MS = 100;
+let inputs = 0;
+
+export async function takePendingInput() {
+  for (;;) {
+    const seen = inputs;
+    const drawn = editorChanges();
+    if (!composing && (drawn.all || drawn.changed.size)) syncFromDom();
+    await new Promise((done) => setTimeout(done, INPUT_QUIET_MS));
+    if (inputs === seen) return;
+  }
+}
+
 const atSel = (change, ...args) => listEdit(change, curSel(), ...args);
 
 // The editor's commands of the command table see the selection read back.
@@ -206,6 +222,11 @@ export function init() {
     blur: () => updateActive(),
   };
   for (const [name, handler] of Object.entries(handlers)) ed.addEventListener(name, handler);
+  for (const name of ['keydown', 'beforeinput', 'input']) {
+    ed.addEventListener(name, () => {
+      inputs += 1;
+    });
+  }
   document.addEventListener('selectionchange', onSelectionChange);
   for (const [btn, action] of [[els.undoBtn, undo], [els.redoBtn, redo]]) {
     btn.addEventListener('mousedown', prevent);

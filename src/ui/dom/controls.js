@@ -3,6 +3,7 @@
 import { context } from '../../context.js';
 import { fmtDate } from '../../engine/index.js';
 import { cycleTheme, placeCaret, setDecimals } from '../../store/actions.js';
+import { canWrite, saveProblem } from '../../store/save.js';
 import { shownTheme, themeName } from '../../store/theme.js';
 import { t } from '../../texts/texts.js';
 import { els } from '../../view/dom/elements.js';
@@ -36,8 +37,17 @@ export function showSettings() {
   showTheme();
   els.dec.value = state.dec;
   els.ratesDate.textContent = state.rates ? fmtDate(state.rates.date) : t('ratesNever');
-  els.statusText.textContent = t('statusFolder', context.notesDir);
-  els.statusText.title = t('openFolder');
+}
+
+// The folder the notes are saved in; in the error colour while changes could not be written.
+export function showStatus() {
+  const { statusText } = els;
+  const problem = saveProblem();
+  const writable = canWrite();
+  if (problem !== null) statusText.textContent = t('statusUnsaved', problem);
+  else statusText.textContent = writable ? t('statusFolder', context.notesDir) : t('statusNoFolder');
+  statusText.title = t('openFolder');
+  statusText.parentElement.classList.toggle('unsaved', problem !== null || !writable);
 }
 
 function closeHelp() {

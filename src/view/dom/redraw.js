@@ -5,21 +5,23 @@
 import { on } from '../../store/events.js';
 
 // Every step in the order it runs. `list` draws the note list now or once typing pauses.
-const ORDER = ['top', 'texts', 'settings', 'sheet', 'list', 'selection', 'active', 'history', 'caret'];
+const ORDER = ['top', 'texts', 'settings', 'status', 'sheet', 'list', 'selection', 'active', 'history', 'caret'];
 
 const REDRAW = {
-  start: ['texts', 'settings', 'top', 'sheet', 'list', 'selection', 'history'],
+  start: ['texts', 'settings', 'status', 'top', 'sheet', 'list', 'selection', 'history'],
   open: ['top', 'sheet', 'list', 'selection', 'history'],
   // Opened at a search hit, which is scrolled into view.
   find: ['top', 'sheet', 'list', 'selection', 'history', 'caret'],
-  folder: ['settings', 'top', 'sheet', 'list', 'selection', 'history'],
+  folder: ['status', 'top', 'sheet', 'list', 'selection', 'history'],
   edit: ['sheet', 'list', 'selection', 'history', 'caret'],
   undo: ['sheet', 'list', 'selection', 'history', 'caret'],
   reload: ['sheet', 'selection', 'history'],
-  lang: ['texts', 'settings', 'sheet', 'list', 'selection', 'history'],
+  lang: ['texts', 'settings', 'status', 'sheet', 'list', 'selection', 'history'],
   setting: ['settings', 'sheet'],
   query: ['list', 'sheet'],
   list: ['list'],
+  // A write failed, or succeeded again: the status line says so.
+  save: ['status'],
   // The user moved the selection: only the current line's mark follows.
   select: ['active'],
   caret: ['selection'],

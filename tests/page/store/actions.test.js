@@ -354,7 +354,7 @@ test('a flush that leaves a note unwritten keeps the folder and the notes', asyn
   assert.equal(context.notesDir, DIR);
   assert.deepEqual([state.notes, note.text, note.dirty], [[note], 'Plan\nneu', true]);
   assert.deepEqual(sent('list_notes'), []);
-  assert.deepEqual(kinds(), []);
+  assert.deepEqual(kinds(), ['save'], 'the status line tells of the failed write, nothing else changed');
   assert.deepEqual(notices, ['Speichern fehlgeschlagen: Read-only file system (os error 30)']);
 });
 

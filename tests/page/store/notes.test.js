@@ -8,6 +8,7 @@ import { DEMO } from '../../../src/texts/demo.js';
 import {
   blankNote, cur, demoNotes, load, loadDir, newId, newNote, removeNote,
 } from '../../../src/store/notes.js';
+import { flushAll, save, saveSettings } from '../../../src/store/save.js';
 
 const { state } = context;
 
@@ -195,6 +196,56 @@ test('broken or out-of-set settings give the defaults without a notice', async (
     assert.deepEqual(notices, []);
   }
   assert.equal(cur().file, 'Alt');
+});
+
+test('a stored notes folder: absolute, or in the home folder by "~"; else the default with a notice', async () => {
+  const HOME = '/home/ann';
+  const CASES = [
+    ['/srv/notes', '/srv/notes', null],
+    ['~', HOME, null],
+    ['~/Notizen', `${HOME}/Notizen`, null],
+    ['~//Notizen/', `${HOME}/Notizen/`, null],
+    ['notizen', DIR, 'Der Notizordner „notizen“ aus den Einstellungen ist kein vollständiger Pfad – verwendet wird ' + DIR],
+    ['~ann/Notizen', DIR, 'Der Notizordner „~ann/Notizen“ aus den Einstellungen ist kein vollständiger Pfad – verwendet wird ' + DIR],
+    ['./Notizen', DIR, 'Der Notizordner „./Notizen“ aus den Einstellungen ist kein vollständiger Pfad – verwendet wird ' + DIR],
+  ];
+  for (const [notesDir, used, notice] of CASES) {
+    fresh({ notesDir: '' });
+    answers.load_config = () => ({ settings: JSON.stringify({ lang: 'de', notesDir }), defaultDir: DIR, homeDir: HOME });
+    answers.list_notes = () => FILES;
+    await load();
+    assert.equal(context.notesDir, used, notesDir);
+    assert.deepEqual(sent('list_notes').map((r) => r.args.dir), [used], notesDir);
+    assert.deepEqual(notices, notice ? [notice] : [], notesDir);
+    // The settings keep what the user wrote, until another folder is chosen.
+    await saveSettings();
+    context.notesDir = '/chosen';
+    await saveSettings();
+    assert.deepEqual(sent('save_settings').map((r) => JSON.parse(r.args.json).notesDir), [notesDir, '/chosen']);
+  }
+  fresh({ notesDir: '' });
+  answers.load_config = () => ({ settings: '{"notesDir": "~/Notizen"}', defaultDir: DIR, homeDir: null });
+  await load();
+  assert.equal(context.notesDir, DIR, 'without a home folder "~" names none');
+});
+
+test('a folder that cannot be listed at start gets nothing written: the notes stay in memory', async (t) => {
+  t.mock.timers.enable({ apis: ['setTimeout'] });
+  fresh({ notesDir: '' });
+  answers.load_config = () => ({ settings: '{"lang": "en", "notesDir": "/srv/locked"}', defaultDir: DIR, homeDir: '/home/ann' });
+  answers.list_notes = () => {
+    throw 'Permission denied (os error 13)';
+  };
+  await load();
+  assert.deepEqual(notices, ['Saving failed: Permission denied (os error 13)']);
+  assert.equal(cur().text, DEMO.en);
+  assert.equal(context.notesDir, '');
+  cur().text += '\n1 + 1';
+  save();
+  t.mock.timers.tick(5000);
+  assert.equal(await flushAll(), false, 'the changes are not on disk');
+  assert.deepEqual(sent().map((r) => r.cmd), ['load_config', 'list_notes']);
+  assert.ok(state.notes.every((note) => note.dirty));
 });
 
 test('a failing load_config fails the load and changes nothing', async () => {

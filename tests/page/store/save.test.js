@@ -5,7 +5,9 @@ import { DIR, fresh, notices, settle, stored } from './setup.js';
 import { context } from '../../../src/context.js';
 import { DEMO } from '../../../src/texts/demo.js';
 import { demoNotes, newNote } from '../../../src/store/notes.js';
-import { canWrite, flushAll, save, saveSettings, writeNote } from '../../../src/store/save.js';
+import { canWrite, flushAll, save, saveProblem, saveSettings, writeNote } from '../../../src/store/save.js';
+import { RETRY_MS } from '../../../src/store/schedule.js';
+import { on } from '../../../src/store/events.js';
 
 const { state } = context;
 
@@ -106,25 +108,76 @@ test('typing during a write leaves the note dirty and writes the new text at onc
   assert.deepEqual([note.dirty, note.saving, writes().length], [false, null, 2]);
 });
 
-test('a failing write shows one notice, stays dirty and is not repeated by itself', async (t) => {
-  t.mock.timers.enable({ apis: ['setTimeout'] });
+test('a failing write is told once, shown while it lasts, and retried until it goes through', async (t) => {
+  t.mock.timers.enable({ apis: ['setTimeout', 'Date'] });
   fresh({ lang: 'en' });
+  const states = [];
+  on('change', ({ kind }) => {
+    if (kind === 'save') states.push(saveProblem());
+  });
   const note = open(stored('Plan', 'x', 700));
   note.text = 'neu';
   note.dirty = true;
-  answers.write_note = () => {
-    throw 'Permission denied (os error 13)';
+  let failing = true;
+  const writeAnswer = answers.write_note;
+  answers.write_note = (args) => {
+    if (failing) throw 'Permission denied (os error 13)';
+    return writeAnswer(args);
   };
   await writeNote(note);
-  t.mock.timers.tick(5000);
-  await settle();
   assert.deepEqual(notices, ['Saving failed: Permission denied (os error 13)']);
   assert.deepEqual([note.file, note.mtime, note.dirty, note.saving], ['Plan', 700, true, null]);
-  assert.equal(writes().length, 1);
-
+  assert.equal(saveProblem(), 'Permission denied (os error 13)');
   assert.equal(await flushAll(), false);
   assert.equal(writes().length, 2, 'the flush writes it again');
-  assert.equal(notices.length, 2);
+
+  for (const expected of [3, 4]) {
+    t.mock.timers.tick(RETRY_MS - 1);
+    await settle();
+    assert.equal(writes().length, expected - 1);
+    t.mock.timers.tick(1);
+    await settle();
+    assert.equal(writes().length, expected, 'retried every few seconds');
+  }
+  assert.equal(notices.length, 1, 'a failure that goes on is not told again');
+
+  failing = false;
+  t.mock.timers.tick(RETRY_MS);
+  await settle();
+  assert.equal(writes().length, 5);
+  assert.deepEqual([note.file, note.dirty, saveProblem()], ['neu', false, null]);
+  assert.deepEqual(notices.slice(1), ['All changes are saved now']);
+  assert.equal(states.at(-1), null);
+  assert.ok(states.slice(0, -1).every((problem) => problem !== null));
+  t.mock.timers.tick(RETRY_MS * 3);
+  await settle();
+  assert.equal(writes().length, 5, 'no retries once it is written');
+  assert.equal(await flushAll(), true);
+});
+
+test('the save run comes 600 ms after the last change, yet at most 2 s after the first', async (t) => {
+  t.mock.timers.enable({ apis: ['setTimeout', 'Date'] });
+  fresh();
+  const note = open(stored('Plan', '# Plan'));
+  const type = (key) => {
+    note.text += key;
+    note.dirty = true;
+    save();
+  };
+  // Steady typing, a key every 250 ms: runs at 2 s and 4 s, each with the text typed so far.
+  for (let i = 0; i < 17; i++) {
+    type(String(i % 10));
+    t.mock.timers.tick(250);
+    await settle();
+  }
+  assert.deepEqual(writes().map((w) => w.text.length), ['# Plan'.length + 8, '# Plan'.length + 16]);
+  // Then a pause: the rest 600 ms after the last key.
+  t.mock.timers.tick(350);
+  await settle();
+  assert.deepEqual(writes().map((w) => w.text), [
+    '# Plan01234567', '# Plan0123456789012345', '# Plan01234567890123456',
+  ]);
+  assert.equal(note.dirty, false);
 });
 
 test('renaming the open note writes the settings again; letter case alone does not', async () => {
@@ -168,7 +221,7 @@ test('without a notes folder nothing is written and the notes stay dirty', async
   save(true);
   await saveSettings();
   await writeNote(state.notes[0]);
-  assert.equal(await flushAll(), false);
+  assert.equal(await flushAll(), false, 'changes without a folder are not written');
   await settle();
   assert.deepEqual(requests, []);
   assert.ok(state.notes.every((n) => n.dirty));

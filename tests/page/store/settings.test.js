@@ -1,7 +1,7 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import {
-  defaultLang, initialSettings, parseSettings, settingsFrom, settingsJson,
+  defaultLang, initialSettings, parseSettings, settingsJson, withFallbacks,
 } from '../../../src/store/settings.js';
 
 const RATES = {
@@ -93,10 +93,10 @@ test('system language: German only for a "de" language, and when none is reporte
 
 test('each setting comes from the file, else from its fallback; before loading, from its initial value', () => {
   const env = { navLanguage: 'en-US', defaultDir: '/home/ann/Documents/Quillsum' };
-  assert.deepEqual(settingsFrom(JSON.stringify({ theme: 'dark', dec: '7' }), env), {
+  assert.deepEqual(withFallbacks(parseSettings(JSON.stringify({ theme: 'dark', dec: '7' })), env), {
     dec: 'auto', theme: 'dark', lang: 'en', rates: null, notesDir: env.defaultDir, activeFile: null,
   });
-  assert.deepEqual(settingsFrom(settingsJson({ dec: '1', theme: 'light', lang: 'de', rates: RATES }, '/n', 'Plan'), env), {
+  assert.deepEqual(withFallbacks(parseSettings(settingsJson({ dec: '1', theme: 'light', lang: 'de', rates: RATES }, '/n', 'Plan')), env), {
     dec: '1', theme: 'light', lang: 'de', rates: RATES, notesDir: '/n', activeFile: 'Plan',
   });
   assert.deepEqual(initialSettings(), { dec: 'auto', theme: 'auto', lang: null, rates: null });

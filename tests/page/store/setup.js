@@ -15,6 +15,7 @@ export function fresh({ lang = 'de', notesDir = DIR } = {}) {
   notices.length = 0;
   setLang(lang);
   context.notesDir = notesDir;
+  context.storedDir = null;
   resetState();
 }
 

@@ -8,7 +8,7 @@ const drawn = [];
 const whileDrawing = [];
 const step = (name) => () => drawn.push(name);
 init({
-  ...Object.fromEntries(['top', 'texts', 'settings', 'selection', 'active', 'history', 'caret'].map((name) => [name, step(name)])),
+  ...Object.fromEntries(['top', 'texts', 'settings', 'status', 'selection', 'active', 'history', 'caret'].map((name) => [name, step(name)])),
   sheet: () => {
     drawn.push('sheet');
     for (const [kind, what] of whileDrawing.splice(0)) changed(kind, what);
@@ -29,10 +29,11 @@ test('each kind of change draws its steps in order, at once', () => {
     [[['edit', { sel: true }]], ['sheet', 'selection', 'history', 'caret']],
     [[['open', { list: 'now' }]], ['top', 'sheet', 'list now', 'selection', 'history']],
     [[['find', { list: 'now' }]], ['top', 'sheet', 'list now', 'selection', 'history', 'caret']],
-    [[['start', { list: 'now' }]], ['top', 'texts', 'settings', 'sheet', 'list now', 'selection', 'history']],
-    [[['lang', { list: 'now' }]], ['texts', 'settings', 'sheet', 'list now', 'selection', 'history']],
+    [[['start', { list: 'now' }]], ['top', 'texts', 'settings', 'status', 'sheet', 'list now', 'selection', 'history']],
+    [[['lang', { list: 'now' }]], ['texts', 'settings', 'status', 'sheet', 'list now', 'selection', 'history']],
     [[['reload', {}]], ['sheet', 'selection', 'history']],
     [[['setting', {}]], ['settings', 'sheet']],
+    [[['save', {}]], ['status']],
     [[['query', { list: 'now' }]], ['sheet', 'list now']],
     [[['select', {}]], ['active']],
     [[['caret', {}]], ['selection']],
