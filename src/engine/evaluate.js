@@ -184,6 +184,14 @@ function lineEntryOf(line) {
 }
 
 const LINES = { de: new Memo(), en: new Memo() };
+const lineEntry = (line) => LINES[context.lang].get(line, lineEntryOf);
+const NO_NAMES = Object.freeze([]);
+
+// The names a line's code reads: a variable can change its result only when it is among them.
+export function namesRead(line) {
+  const entry = lineEntry(line);
+  return entry === null || entry === '' ? NO_NAMES : entry.form.names;
+}
 
 // A line's step is what it leaves to the lines after it: null when nothing, BLOCK_END when it
 // ends the block, the value itself when it became the previous result (the line's result tells
@@ -208,7 +216,7 @@ const failed = (e) => ({ err: e instanceof CE ? e.message : t('eGeneric') });
 
 // One line's result; its step is left in ctx.step.
 export function evalLine(line, ctx) {
-  const entry = LINES[context.lang].get(line, lineEntryOf);
+  const entry = lineEntry(line);
   ctx.step = null;
   if (entry === null) {
     ctx.block = [];

@@ -4,7 +4,7 @@ import { context } from '../context.js';
 import { settings } from './settings.js';
 import { UNITS, FX } from './units.js';
 import {
-  evaluateAll, evalLine, hasResult, joins, nameOf, namesOf, EvalContext, Step, BLOCK_END,
+  evaluateAll, evalLine, hasResult, joins, nameOf, namesOf, namesRead, EvalContext, Step, BLOCK_END,
 } from './evaluate.js';
 
 // What a result was computed with besides its text, so that a later evaluation can go on from it:
@@ -58,15 +58,20 @@ function sameInputs(a, b) {
 
 // A line's step, with its result, applied to a state { vars, prev, block, fx }.
 function apply(state, step, r) {
-  if (step instanceof Step) {
+  if (step === null) return;
+  if (step === BLOCK_END) state.block = [];
+  else if (step instanceof Step) {
     if (step.name) state.vars.set(step.name, step.q);
     if (step.rate) state.fx.set(step.rate, step.f);
-    return;
+  } else {
+    if (r.name) state.vars.set(r.name, step);
+    state.prev = step;
+    if (joins(step, r)) state.block.push(step);
   }
-  if (r.name) state.vars.set(r.name, step);
-  state.prev = step;
-  if (joins(step, r)) state.block.push(step);
 }
+
+// The new run's factors live in the unit catalogue, where its evaluation reads them.
+const CATALOGUE_FX = { set: (sym, f) => { UNITS[sym].f = f; } };
 
 // The state entering line `to` of a run, from the steps of the lines before it.
 function replay(run, lines, to) {
@@ -76,11 +81,7 @@ function replay(run, lines, to) {
     block: [],
     fx: new Map(FX.map((sym, i) => [sym, run.inputs.base[i]])),
   };
-  for (let i = 0; i < to; i++) {
-    const step = run.steps[i];
-    if (step === BLOCK_END) state.block = [];
-    else if (step !== null) apply(state, step, lines[i]);
-  }
+  for (let i = 0; i < to; i++) apply(state, run.steps[i], lines[i]);
   return state;
 }
 
@@ -90,7 +91,7 @@ class Sides {
   constructor(start) {
     for (const [sym, f] of start.fx) UNITS[sym].f = f;
     this.old = { vars: new Map(start.vars), prev: start.prev, block: start.block, fx: start.fx };
-    this.ctx = new EvalContext(start.vars, start.prev, start.block.slice());
+    this.ctx = Object.assign(new EvalContext(start.vars, start.prev, start.block.slice()), { fx: CATALOGUE_FX });
     this.names = new Set();
     this.rates = new Set();
     // Places where both blocks hold a value and the values differ.
@@ -122,33 +123,39 @@ class Sides {
   // The step and result of the previous run's matching line.
   tookOld(step, r) {
     const { old } = this;
+    apply(old, step, r);
     if (step === null) return;
     if (step === BLOCK_END) {
-      old.block = [];
       this.mismatches = 0;
       return;
     }
-    apply(old, step, r);
     this.watch(step, r);
     if (joins(step, r)) this.pushed(old.block, this.ctx.block);
   }
 
-  // Whether both runs enter their current lines with the same state; names and rates found
-  // alike are dropped from the watch until a line sets them again.
-  same() {
+  // What differs between the states both runs enter their current lines with: nothing (null),
+  // only the values of the variables named (a set), or more (true). Names and rates found alike
+  // are dropped from the watch until a line sets them again.
+  differs() {
     const { ctx, old } = this;
-    if (ctx.block.length !== old.block.length || this.mismatches || !sameQ(ctx.prev, old.prev)) return false;
-    for (const name of this.names) {
-      if (!sameQ(ctx.vars.get(name), old.vars.get(name))) return false;
-      this.names.delete(name);
-    }
+    if (ctx.block.length !== old.block.length || this.mismatches || !sameQ(ctx.prev, old.prev)) return true;
     for (const sym of this.rates) {
-      if (!Object.is(UNITS[sym].f, old.fx.get(sym))) return false;
+      if (!Object.is(UNITS[sym].f, old.fx.get(sym))) return true;
       this.rates.delete(sym);
     }
-    return true;
+    for (const name of this.names) if (sameQ(ctx.vars.get(name), old.vars.get(name))) this.names.delete(name);
+    return this.names.size ? this.names : null;
+  }
+
+  // The new run takes the previous run's line as it was: the states differ only in variables
+  // the line does not read, so its result and step are the same.
+  tookAsBefore(step, r) {
+    apply(this.ctx, step, r);
+    this.tookNew(step, r);
   }
 }
+
+const readsAny = (line, names) => namesRead(line).some((name) => names.has(name));
 
 const countIn = (lines) => lines.reduce((n, r) => (hasResult(r) ? n + 1 : n), 0);
 
@@ -243,8 +250,8 @@ export function evaluateIncremental(previous, text) {
   const { ctx } = sides;
   const lines = [];
   const steps = [];
-  const evalNext = (j) => {
-    const r = evalLine(lineOf(text, starts, j), ctx);
+  const evalNext = (line) => {
+    const r = evalLine(line, ctx);
     lines.push(r);
     steps.push(ctx.step);
     sides.tookNew(ctx.step, r);
@@ -252,11 +259,18 @@ export function evaluateIncremental(previous, text) {
   const tookOld = (k) => sides.tookOld(run.steps[k], kept[k]);
   for (let k = p; k < m - s; k++) tookOld(k);
   let j = p;
-  while (j < n - s) evalNext(j++);
+  while (j < n - s) evalNext(lineOf(text, starts, j++));
   // From here on the lines match those of the previous run, `k` the one matching `j`.
   let k = m - s;
-  while (j < n && !sides.same()) {
-    evalNext(j++);
+  for (let differs = sides.differs(); j < n && differs !== null; differs = sides.differs()) {
+    const line = lineOf(text, starts, j);
+    if (differs === true || readsAny(line, differs)) evalNext(line);
+    else {
+      lines.push(kept[k]);
+      steps.push(run.steps[k]);
+      sides.tookAsBefore(run.steps[k], kept[k]);
+    }
+    j++;
     tookOld(k++);
   }
   if (j < n) FX.forEach((sym, i) => { UNITS[sym].f = run.end[i]; });
