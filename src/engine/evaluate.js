@@ -46,8 +46,10 @@ export class EvalContext {
     this.prev = prev;
     this.block = block;
     this.agg = false;
-    // What the line just evaluated left to the lines after it (see BLOCK_END).
+    // What the line just evaluated left to the lines after it (see BLOCK_END), and the names its
+    // code reads: a variable can change its result only when it is among them.
     this.step = null;
+    this.reads = null;
   }
 
   sum() {
@@ -187,12 +189,6 @@ const LINES = { de: new Memo(), en: new Memo() };
 const lineEntry = (line) => LINES[context.lang].get(line, lineEntryOf);
 const NO_NAMES = Object.freeze([]);
 
-// The names a line's code reads: a variable can change its result only when it is among them.
-export function namesRead(line) {
-  const entry = lineEntry(line);
-  return entry === null || entry === '' ? NO_NAMES : entry.form.names;
-}
-
 // A line's step is what it leaves to the lines after it: null when nothing, BLOCK_END when it
 // ends the block, the value itself when it became the previous result (the line's result tells
 // the variable it set and whether it joined the block), else a Step: a rate line's currency and
@@ -218,6 +214,7 @@ const failed = (e) => ({ err: e instanceof CE ? e.message : t('eGeneric') });
 export function evalLine(line, ctx) {
   const entry = lineEntry(line);
   ctx.step = null;
+  ctx.reads = entry === null || entry === '' ? NO_NAMES : entry.form.names;
   if (entry === null) {
     ctx.block = [];
     ctx.step = BLOCK_END;
@@ -262,8 +259,8 @@ export function namesOf(steps, lines) {
   return names;
 }
 
-// Every line of a note from the start: the results, the steps, where each line starts (and, last,
-// the text's length + 1) and the number of lines with a result.
+// Every line of a note from the start: the results, the steps, the names each line reads, where
+// each line starts (and, last, the text's length + 1) and the number of lines with a result.
 export function evaluateAll(text) {
   for (const sym of FX) UNITS[sym].f = UNITS[sym].base;
   const ctx = new EvalContext();
@@ -271,15 +268,17 @@ export function evaluateAll(text) {
   const starts = new Int32Array(texts.length + 1);
   const lines = [];
   const steps = [];
+  const reads = [];
   let count = 0;
   for (let i = 0; i < texts.length; i++) {
     const r = evalLine(texts[i], ctx);
     if (hasResult(r)) count++;
     lines.push(r);
     steps.push(ctx.step);
+    reads.push(ctx.reads);
     starts[i + 1] = starts[i] + texts[i].length + 1;
   }
-  return { lines, steps, starts, count };
+  return { lines, steps, reads, starts, count };
 }
 
 export function evaluate(text) {

@@ -4,7 +4,7 @@ import { context } from '../context.js';
 import { settings } from './settings.js';
 import { UNITS, FX } from './units.js';
 import {
-  evaluateAll, evalLine, hasResult, joins, nameOf, namesOf, namesRead, EvalContext, Step, BLOCK_END,
+  evaluateAll, evalLine, hasResult, joins, nameOf, namesOf, EvalContext, Step, BLOCK_END,
 } from './evaluate.js';
 
 // What a result was computed with besides its text, so that a later evaluation can go on from it:
@@ -31,8 +31,8 @@ function resultOf(run, lines, names, count) {
 }
 
 function evaluateWhole(text, inputs) {
-  const { lines, steps, starts, count } = evaluateAll(text);
-  return resultOf({ text, starts, steps, inputs }, lines, namesOf(steps, lines), count);
+  const { lines, steps, reads, starts, count } = evaluateAll(text);
+  return resultOf({ text, starts, steps, reads, inputs }, lines, namesOf(steps, lines), count);
 }
 
 function sameU(a, b) {
@@ -155,7 +155,7 @@ class Sides {
   }
 }
 
-const readsAny = (line, names) => namesRead(line).some((name) => names.has(name));
+const readsAny = (reads, names) => reads.some((name) => names.has(name));
 
 const countIn = (lines) => lines.reduce((n, r) => (hasResult(r) ? n + 1 : n), 0);
 
@@ -250,10 +250,12 @@ export function evaluateIncremental(previous, text) {
   const { ctx } = sides;
   const lines = [];
   const steps = [];
+  const reads = [];
   const evalNext = (line) => {
     const r = evalLine(line, ctx);
     lines.push(r);
     steps.push(ctx.step);
+    reads.push(ctx.reads);
     sides.tookNew(ctx.step, r);
   };
   const tookOld = (k) => sides.tookOld(run.steps[k], kept[k]);
@@ -263,11 +265,11 @@ export function evaluateIncremental(previous, text) {
   // From here on the lines match those of the previous run, `k` the one matching `j`.
   let k = m - s;
   for (let differs = sides.differs(); j < n && differs !== null; differs = sides.differs()) {
-    const line = lineOf(text, starts, j);
-    if (differs === true || readsAny(line, differs)) evalNext(line);
+    if (differs === true || readsAny(run.reads[k], differs)) evalNext(lineOf(text, starts, j));
     else {
       lines.push(kept[k]);
       steps.push(run.steps[k]);
+      reads.push(run.reads[k]);
       sides.tookAsBefore(run.steps[k], kept[k]);
     }
     j++;
@@ -275,10 +277,11 @@ export function evaluateIncremental(previous, text) {
   }
   if (j < n) FX.forEach((sym, i) => { UNITS[sym].f = run.end[i]; });
   const allSteps = run.steps.slice(0, p).concat(steps, run.steps.slice(k));
+  const allReads = run.reads.slice(0, p).concat(reads, run.reads.slice(k));
   const allLines = kept.slice(0, p).concat(lines, kept.slice(k));
   const renamed = namedIn(run.steps, kept, p, k) || namedIn(steps, lines, 0, steps.length);
   return resultOf(
-    { text, starts, steps: allSteps, inputs },
+    { text, starts, steps: allSteps, reads: allReads, inputs },
     allLines,
     renamed ? namesOf(allSteps, allLines) : previous.names,
     previous.count - countIn(kept.slice(p, k)) + countIn(lines),
