@@ -117,11 +117,14 @@ const keptNoteMB = heapKeptMB((i) => {
 });
 // One edit after another in the middle of a long varied note, each evaluated from the previous
 // result and, for the reference, whole: a digit typed in an amount, a line break that splits a
-// block, and a rate changed that every line after it up to the next rate line reads.
+// block, a rate changed that every line after it up to the next rate line reads, and a variable
+// that no later line reads.
 const EDITS = [
   ['a digit typed in an amount', (lines, mid, i) => lines.splice(mid + 4, 1, `- Zylinder 245,${i} €`)],
   ['Enter in the middle of a block', (lines, mid, i) => lines.splice(mid + 4, i % 2, ...(i % 2 ? [] : ['']))],
   ['a rate line changed', (lines, mid, i) => lines.splice(mid + 1, 1, `1 USD = 0,8${i % 10} €`)],
+  // Variables live to the note's end: every later line is looked at, and evaluated if it reads one.
+  ['a variable on the first line changed', (lines, mid, i) => lines.splice(0, 1, `Basis = ${i} €`)],
 ];
 function edits(size, edit) {
   const lines = note(size, true).split('\n');
