@@ -8,10 +8,10 @@ import {
 } from './evaluate.js';
 
 // What a result was computed with besides its text, so that a later evaluation can go on from it:
-// the text, where each of its lines starts, each line's step, the page-wide settings read and the
-// exchange-rate factors at the end. Only the last few results keep theirs: a note is evaluated
-// again from its latest result, and weak references to every result would slow down each garbage
-// collection of a page that evaluates on every key.
+// the text, where each of its lines starts, each line's step and the names it reads, the page-wide
+// settings read and the exchange-rate factors at the end. Only the last few results keep theirs:
+// a note is evaluated again from its latest result, and weak references to every result would
+// slow down each garbage collection of a page that evaluates on every key.
 const RUNS_KEPT = 2;
 const RUNS = [];
 const runOf = (result) => RUNS.find((kept) => kept.result === result)?.run;
