@@ -153,9 +153,18 @@ class Sides {
     apply(this.ctx, step, r);
     this.tookNew(step, r);
   }
+
+  // A step both runs take while they differ only in variables it neither reads nor sets.
+  tookBoth(step, r) {
+    apply(this.ctx, step, r);
+    apply(this.old, step, r);
+  }
 }
 
-const readsAny = (reads, names) => reads.some((name) => names.has(name));
+function readsAny(reads, names) {
+  for (let i = 0; i < reads.length; i++) if (names.has(reads[i])) return true;
+  return false;
+}
 
 const countIn = (lines) => lines.reduce((n, r) => (hasResult(r) ? n + 1 : n), 0);
 
@@ -259,21 +268,37 @@ export function evaluateIncremental(previous, text) {
     sides.tookNew(ctx.step, r);
   };
   const tookOld = (k) => sides.tookOld(run.steps[k], kept[k]);
+  const passes = (k, names) => !readsAny(run.reads[k], names) && !names.has(nameOf(run.steps[k], kept[k]));
+  // The previous run's line k as the new run's next.
+  const keep = (k) => {
+    lines.push(kept[k]);
+    steps.push(run.steps[k]);
+    reads.push(run.reads[k]);
+  };
   for (let k = p; k < m - s; k++) tookOld(k);
   let j = p;
   while (j < n - s) evalNext(lineOf(text, starts, j++));
   // From here on the lines match those of the previous run, `k` the one matching `j`.
   let k = m - s;
   for (let differs = sides.differs(); j < n && differs !== null; differs = sides.differs()) {
-    if (differs === true || readsAny(run.reads[k], differs)) evalNext(lineOf(text, starts, j));
-    else {
-      lines.push(kept[k]);
-      steps.push(run.steps[k]);
-      reads.push(run.reads[k]);
+    if (differs === true || readsAny(run.reads[k], differs)) {
+      evalNext(lineOf(text, starts, j));
+      tookOld(k);
+    } else {
+      keep(k);
       sides.tookAsBefore(run.steps[k], kept[k]);
+      tookOld(k);
+      // The lines after it that neither read nor set a variable that differs leave both states
+      // differing in just that way: both runs take their steps, with nothing to compare.
+      while (k + 1 < m && passes(k + 1, differs)) {
+        j++;
+        k++;
+        keep(k);
+        sides.tookBoth(run.steps[k], kept[k]);
+      }
     }
     j++;
-    tookOld(k++);
+    k++;
   }
   if (j < n) FX.forEach((sym, i) => { UNITS[sym].f = run.end[i]; });
   const allSteps = run.steps.slice(0, p).concat(steps, run.steps.slice(k));
