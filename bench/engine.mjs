@@ -1,7 +1,7 @@
 // Median time of one whole `evaluate` on long realistic notes (the page evaluates on every keystroke).
 import v8 from 'node:v8';
 import vm from 'node:vm';
-import { evaluate, convertText, setLang } from '../src/engine/index.js';
+import { evaluate, evaluateIncremental, convertText, setLang } from '../src/engine/index.js';
 
 v8.setFlagsFromString('--expose-gc');
 const gc = vm.runInNewContext('gc');
@@ -115,6 +115,36 @@ const keptNoteMB = heapKeptMB((i) => {
   lines[i] = `Neu ${i} 7 kg * ${i}`;
   return lines.join('\n');
 });
+// One edit after another in the middle of a long varied note, each evaluated from the previous
+// result and, for the reference, whole: a digit typed in an amount, a line break that splits a
+// block, a rate changed that every line after it up to the next rate line reads, and a variable
+// that no later line reads.
+const EDITS = [
+  ['a digit typed in an amount', (lines, mid, i) => lines.splice(mid + 4, 1, `- Zylinder 245,${i} €`)],
+  ['Enter in the middle of a block', (lines, mid, i) => lines.splice(mid + 4, i % 2, ...(i % 2 ? [] : ['']))],
+  ['a rate line changed', (lines, mid, i) => lines.splice(mid + 1, 1, `1 USD = 0,8${i % 10} €`)],
+  // Variables live to the note's end: every later line is looked at, and evaluated if it reads one.
+  ['a variable on the first line changed', (lines, mid, i) => lines.splice(0, 1, `Basis = ${i} €`)],
+];
+function edits(size, edit) {
+  const lines = note(size, true).split('\n');
+  const mid = Math.floor(size / 40) * 20;
+  let last = evaluateIncremental(null, lines.join('\n'));
+  const times = { whole: [], incremental: [] };
+  for (let i = 0; i < 41; i++) {
+    edit(lines, mid, i);
+    const text = lines.join('\n');
+    let t0 = performance.now();
+    last = evaluateIncremental(last, text);
+    times.incremental.push(performance.now() - t0);
+    t0 = performance.now();
+    evaluate(text);
+    times.whole.push(performance.now() - t0);
+  }
+  const at = (ts) => ts.sort((a, b) => a - b)[ts.length >> 1];
+  return { whole: at(times.whole), incremental: at(times.incremental) };
+}
+const mEdits = [10000, 100000].flatMap((size) => EDITS.map(([what, edit]) => [size, what, edits(size, edit)]));
 console.log(`evaluate  1,000 lines: ${spread(m1)} (goal ≤ 4 ms)`);
 console.log(`evaluate 10,000 lines: ${spread(m10)}`);
 console.log(`ratio 10,000 / 1,000: ${(m10.median / m1.median).toFixed(1)} (goal ≤ 12)`);
@@ -125,3 +155,9 @@ for (const [what, m] of mLongLines) console.log(`evaluate, ${what}: ${m.toFixed(
 for (const [what, m] of mConvert) console.log(`convertText, ${what}: ${m.toFixed(2)} ms median`);
 console.log(`heap kept after 300 edits of a 100,000-character line: ${keptMB.toFixed(0)} MB`);
 console.log(`heap kept after 300 one-line edits of the 10,000-line note: ${keptNoteMB.toFixed(0)} MB`);
+for (const [size, what, m] of mEdits) {
+  console.log(
+    `${what}, ${size.toLocaleString('en')} lines: from the previous result ${m.incremental.toFixed(2)} ms median, ` +
+      `whole ${m.whole.toFixed(2)} ms (${(m.whole / m.incremental).toFixed(0)}× faster)`,
+  );
+}

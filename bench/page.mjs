@@ -2,12 +2,11 @@
 // one-line change, and the memory of the whole process tree beside MiniBrowser on about:blank.
 // Usage: node bench/page.mjs [starts]
 import { spawn } from 'node:child_process';
-import { readdirSync, readFileSync } from 'node:fs';
 import { sleep, waitFor, withLaunch } from '../tests/e2e/harness.js';
 import { notesFolder } from '../tests/e2e/notes-fixture.js';
+import { MINIBROWSER, isProgram, memoryOf, startedAt, treeOf } from './lib/processes.mjs';
 
 const STARTS = Number(process.argv[2] ?? 5);
-const MINIBROWSER = '/usr/lib/x86_64-linux-gnu/webkit2gtk-4.1/MiniBrowser';
 
 const LINES = [
   'Miete: 1.250 €', 'Strom = 84,50 €', 'Wasser = 32 €', 'Summe', 'x = 3 kg * 4', 'x in g',
@@ -25,65 +24,6 @@ function prepare(folders) {
 }
 
 const quantile = (xs, q) => [...xs].sort((a, b) => a - b)[Math.min(xs.length - 1, Math.floor(xs.length * q))];
-
-// Processes for which `predicate` holds, and everything they started.
-function treeOf(predicate) {
-  const pids = readdirSync('/proc').filter((name) => /^\d+$/.test(name));
-  const parent = new Map();
-  const roots = [];
-  for (const pid of pids) {
-    try {
-      const stat = readFileSync(`/proc/${pid}/stat`, 'utf8');
-      parent.set(pid, stat.slice(stat.lastIndexOf(')') + 2).split(' ')[1]);
-      if (predicate(pid)) roots.push(pid);
-    } catch {
-      // gone meanwhile
-    }
-  }
-  const tree = new Set(roots);
-  for (let grown = true; grown; ) {
-    grown = false;
-    for (const [pid, ppid] of parent) {
-      if (tree.has(ppid) && !tree.has(pid)) {
-        tree.add(pid);
-        grown = true;
-      }
-    }
-  }
-  return [...tree];
-}
-
-const commOf = (pid) => readFileSync(`/proc/${pid}/comm`, 'utf8').trim();
-// The sum of the named smaps_rollup fields (kB) over the processes.
-const rollupKiB = (pids, fields) =>
-  pids.reduce((sum, pid) => {
-    try {
-      const rollup = readFileSync(`/proc/${pid}/smaps_rollup`, 'utf8');
-      for (const field of fields) sum += Number(new RegExp(`^${field}:\\s+(\\d+) kB`, 'm').exec(rollup)?.[1] ?? 0);
-      return sum;
-    } catch {
-      return sum;
-    }
-  }, 0);
-// PSS, and the private pages alone, which programs running beside ours do not change.
-const memoryOf = (pids) => ({ pss: rollupKiB(pids, ['Pss']), own: rollupKiB(pids, ['Private_Clean', 'Private_Dirty']) });
-// Other programs may run on this machine at the same time: ours is the one with our HOME.
-const isProgram = (home) => (pid) => {
-  try {
-    return commOf(pid).startsWith('quillsum-autom') && readFileSync(`/proc/${pid}/environ`, 'utf8').split('\0').includes(`HOME=${home}`);
-  } catch {
-    return false;
-  }
-};
-
-// Process start in ms since 1970: the start tick counts from boot, and the boot time comes from
-// the uptime read beside the clock (the whole seconds of /proc/stat's btime are up to 1 s off).
-function startedAt(pid) {
-  const bootedAt = Date.now() - Number(readFileSync('/proc/uptime', 'utf8').split(' ')[0]) * 1000;
-  const stat = readFileSync(`/proc/${pid}/stat`, 'utf8');
-  const ticks = Number(stat.slice(stat.lastIndexOf(')') + 2).split(' ')[19]);
-  return bootedAt + (ticks * 1000) / 100;
-}
 
 // Wheel scrolling over the sheet, as a mouse gives it: the page notes every frame while the
 // sheet moves, and the gaps between those frames are the figure.

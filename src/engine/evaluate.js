@@ -39,12 +39,17 @@ function stripTrailingEq(src) {
   return end.endsWith('=') ? end.slice(0, -1) : src;
 }
 
-class EvalContext {
-  constructor() {
-    this.vars = new Map();
-    this.prev = null;
-    this.block = [];
+// The state one line hands to the next; a run may start from the state some line entered with.
+export class EvalContext {
+  constructor(vars = new Map(), prev = null, block = []) {
+    this.vars = vars;
+    this.prev = prev;
+    this.block = block;
     this.agg = false;
+    // What the line just evaluated left to the lines after it (see BLOCK_END), and the names its
+    // code reads: a variable can change its result only when it is among them.
+    this.step = null;
+    this.reads = null;
   }
 
   sum() {
@@ -181,39 +186,102 @@ function lineEntryOf(line) {
 }
 
 const LINES = { de: new Memo(), en: new Memo() };
+const lineEntry = (line) => LINES[context.lang].get(line, lineEntryOf);
+const NO_NAMES = Object.freeze([]);
 
-function evalLine(line, ctx, names) {
-  const entry = LINES[context.lang].get(line, lineEntryOf);
+// A line's step is what it leaves to the lines after it: null when nothing, BLOCK_END when it
+// ends the block, the value itself when it became the previous result (the line's result tells
+// the variable it set and whether it joined the block), else a Step: a rate line's currency and
+// factor, or the variable whose value could not be shown. A step of its own for every line with a
+// result would slow the whole evaluation down by a fair part.
+export const BLOCK_END = Object.freeze({ end: true });
+
+export class Step {
+  constructor(name, rate, f, q) {
+    Object.assign(this, { name, rate, f, q });
+  }
+}
+
+// The variable a line's step sets, given the line's result.
+export const nameOf = (step, r) => (step instanceof Step ? step.name : r?.name);
+
+// Whether a line's value joined the block.
+export const joins = (step, r) => !(step instanceof Step) && !r.agg && !step.pct;
+
+const failed = (e) => ({ err: e instanceof CE ? e.message : t('eGeneric') });
+
+// One line's result; its step is left in ctx.step.
+export function evalLine(line, ctx) {
+  const entry = lineEntry(line);
+  ctx.step = null;
+  ctx.reads = entry === null || entry === '' ? NO_NAMES : entry.form.names;
   if (entry === null) {
     ctx.block = [];
+    ctx.step = BLOCK_END;
     return null;
   }
   if (entry === '') return null;
   ctx.agg = false;
+  let r;
   try {
-    const r = evalEntry(entry, ctx);
-    if (!r) return null;
-    if (r.name) names.add(r.name);
-    const { text, num } = fmtQ(r.q);
-    if (!r.rate) {
-      if (!ctx.agg && !r.q.pct) ctx.block.push(r.q);
-      ctx.prev = r.q;
-    }
-    return { text, num, name: r.name, agg: ctx.agg, rate: r.rate === true };
+    r = evalEntry(entry, ctx);
   } catch (e) {
-    return { err: e instanceof CE ? e.message : t('eGeneric') };
+    return failed(e);
   }
+  if (!r) return null;
+  const { form } = entry;
+  if (r.rate) ctx.step = new Step(null, form.rate, UNITS[form.rate].f, r.q);
+  let shown;
+  try {
+    shown = fmtQ(r.q);
+  } catch (e) {
+    // The variable has its value all the same.
+    if (r.name) ctx.step = new Step(r.name, null, 0, r.q);
+    return failed(e);
+  }
+  if (!r.rate) {
+    if (!ctx.agg && !r.q.pct) ctx.block.push(r.q);
+    ctx.prev = r.q;
+    ctx.step = r.q;
+  }
+  return { text: shown.text, num: shown.num, name: r.name, agg: ctx.agg, rate: r.rate === true };
+}
+
+export const hasResult = (r) => r !== null && r.err === undefined;
+
+// The variables assigned anywhere in the note, in the order of their first assignment.
+export function namesOf(steps, lines) {
+  const names = new Set();
+  for (let i = 0; i < steps.length; i++) {
+    const name = nameOf(steps[i], lines[i]);
+    if (name) names.add(name);
+  }
+  return names;
+}
+
+// Every line of a note from the start: the results, the steps, the names each line reads, where
+// each line starts (and, last, the text's length + 1) and the number of lines with a result.
+export function evaluateAll(text) {
+  for (const sym of FX) UNITS[sym].f = UNITS[sym].base;
+  const ctx = new EvalContext();
+  const texts = text.split('\n');
+  const starts = new Int32Array(texts.length + 1);
+  const lines = [];
+  const steps = [];
+  const reads = [];
+  let count = 0;
+  for (let i = 0; i < texts.length; i++) {
+    const r = evalLine(texts[i], ctx);
+    if (hasResult(r)) count++;
+    lines.push(r);
+    steps.push(ctx.step);
+    reads.push(ctx.reads);
+    starts[i + 1] = starts[i] + texts[i].length + 1;
+  }
+  return { lines, steps, reads, starts, count };
 }
 
 export function evaluate(text) {
-  for (const sym of FX) UNITS[sym].f = UNITS[sym].base;
-  const ctx = new EvalContext();
-  const names = new Set();
-  let count = 0;
-  const lines = text.split('\n').map((line) => {
-    const r = evalLine(line, ctx, names);
-    if (r && !r.err) count++;
-    return r;
-  });
-  return { lines, names, count };
+  const { lines, steps, count } = evaluateAll(text);
+  return { lines, names: namesOf(steps, lines), count };
 }

@@ -152,12 +152,19 @@ async function follow(run) {
   const seen = new Map(state.notes.map((note) => [note, seenOf(note)]));
   const listing = await host.listMeta(run.dir);
   const lookup = byKey(listing);
-  for (const note of [...state.notes]) {
+  const walked = [...state.notes];
+  // The notes still in the page; only a wait for a read lets anything else change them.
+  let present = new Set(walked);
+  for (const note of walked) {
     if (!run.here()) return;
-    if (!listed(note)) continue;
+    if (!present.has(note)) continue;
     const entry = note.file ? lookup.get(keyOf(note.file)) : undefined;
     const step = decide(note, entry, { open: note.id === state.active, stale: isStale(note, seen.get(note)) });
-    await STEPS[step](note, entry, run);
+    const read = STEPS[step](note, entry, run);
+    if (read) {
+      await read;
+      present = new Set(state.notes);
+    }
   }
   // Names the poll knew when it asked count as known too: a note renamed meanwhile is no new file.
   const known = new Set(

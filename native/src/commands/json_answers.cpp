@@ -69,28 +69,31 @@ void note_file_meta_json(std::string& out, const NoteFileMeta& meta) {
   append_object(out, {{"name", meta.name}, {"modified", meta.modified}});
 }
 
+bool needs_escape(unsigned char c) { return c == '"' || c == '\\' || c < 0x20; }
+
 }  // namespace
 
+// Runs of characters that need no escape are copied whole: note texts and listings are long.
 void append_json_string(std::string& out, std::string_view text) {
   out += '"';
-  for (const char ch : text) {
-    const auto c = static_cast<unsigned char>(ch);
+  std::size_t plain = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    if (!needs_escape(c)) continue;
+    out.append(text, plain, i - plain);
+    plain = i + 1;
+    out += '\\';
     if (c == '"' || c == '\\') {
-      out += '\\';
-      out += ch;
-    } else if (c < 0x20) {
-      out += '\\';
-      if (const char letter = short_escape(c)) {
-        out += letter;
-      } else {
-        out += "u00";
-        out += kHexDigits[c >> 4];
-        out += kHexDigits[c & 0xF];
-      }
+      out += static_cast<char>(c);
+    } else if (const char letter = short_escape(c)) {
+      out += letter;
     } else {
-      out += ch;
+      out += "u00";
+      out += kHexDigits[c >> 4];
+      out += kHexDigits[c & 0xF];
     }
   }
+  out.append(text, plain, text.size() - plain);
   out += '"';
 }
 

@@ -1,6 +1,11 @@
 #include "commands/note_files.hpp"
 
+#include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+
+#include <cerrno>
+#include <memory>
 
 #include "commands/file_io.hpp"
 #include "commands/note_names.hpp"
@@ -33,14 +38,20 @@ std::optional<fs::path> find_note_file(const fs::path& folder, std::string_view 
   return std::nullopt;
 }
 
-// The status of a note file, links followed: a plain file with the note extension.
-std::optional<struct stat> note_file_status(const fs::path& path) {
+// The status of a note file, links followed: a plain file with the note extension. `at` is an
+// open folder that `name` is relative to, or AT_FDCWD for a whole path.
+std::optional<struct stat> note_file_status(int at, const char* name, std::string_view file_name) {
   struct stat info;
-  if (::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode) || !has_note_extension(path)) {
+  if (!has_note_extension(file_name) || ::fstatat(at, name, &info, 0) != 0 ||
+      !S_ISREG(info.st_mode)) {
     return std::nullopt;
   }
   return info;
 }
+
+struct DirCloser {
+  void operator()(DIR* dir) const { ::closedir(dir); }
+};
 
 std::uint64_t modified_ms(const struct stat& info) {
   if (info.st_mtim.tv_sec < 0) return 0;
@@ -61,25 +72,28 @@ Result<void> check_unchanged(const fs::path& path, const FileState& expected) {
 
 }  // namespace
 
-bool is_note_file(const fs::path& path) { return note_file_status(path).has_value(); }
+bool is_note_file(const fs::path& path) {
+  return note_file_status(AT_FDCWD, path.c_str(), path.filename().string()).has_value();
+}
 
 std::uint64_t modified_ms(const fs::path& path) {
   struct stat info;
   return ::stat(path.c_str(), &info) == 0 ? modified_ms(info) : 0;
 }
 
+// The folder is polled every few seconds and may hold thousands of notes: each entry is looked
+// at relative to the open folder, so no path is built or walked again for it.
 Result<std::vector<ScannedNote>> scan_note_files(const fs::path& folder) {
-  std::error_code code;
-  fs::directory_iterator entries(folder, code);
-  if (code) return os_error(code);
+  const std::unique_ptr<DIR, DirCloser> dir(::opendir(folder.c_str()));
+  if (!dir) return os_error(errno);
   std::vector<ScannedNote> notes;
   // An entry that cannot be read ends the listing; the notes found so far stand.
-  for (; entries != fs::directory_iterator(); entries.increment(code)) {
-    const fs::path path = folder / entries->path().filename();
-    const auto status = note_file_status(path);
+  while (const dirent* entry = ::readdir(dir.get())) {
+    const std::string_view file_name = entry->d_name;
+    const auto status = note_file_status(::dirfd(dir.get()), entry->d_name, file_name);
     if (!status) continue;
-    if (auto name = note_stem(path)) {
-      notes.push_back({path, std::move(*name), modified_ms(*status)});
+    if (auto name = note_stem(file_name)) {
+      notes.push_back({std::string(file_name), std::move(*name), modified_ms(*status)});
     }
   }
   return notes;
@@ -99,7 +113,7 @@ Result<std::vector<NoteFile>> list_notes(const fs::path& folder) {
   if (!scanned) return Error{scanned.error()};
   std::vector<NoteFile> notes;
   for (ScannedNote& note : scanned.value()) {
-    auto text = read_utf8_file(note.path);
+    auto text = read_utf8_file(folder / note.file_name);
     if (!text) continue;
     notes.push_back({std::move(note.name), std::move(text).value(), note.modified});
   }

@@ -23,7 +23,7 @@ struct FileState {
 };
 
 struct ScannedNote {
-  std::filesystem::path path;
+  std::string file_name;
   std::string name;
   std::uint64_t modified;  // as modified_ms, from the listing's own look at the file
 };

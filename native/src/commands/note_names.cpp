@@ -24,9 +24,9 @@ constexpr std::size_t kMaxNameBytes =
 bool is_control(char32_t c) { return c <= 0x1F || (c >= 0x7F && c <= 0x9F); }
 
 // The extension's start in a file name, or npos; a name whose only full stop leads has none.
-std::size_t extension_dot(const std::string& file_name) {
+std::size_t extension_dot(std::string_view file_name) {
   const std::size_t dot = file_name.rfind('.');
-  return dot == 0 ? std::string::npos : dot;
+  return dot == 0 ? std::string_view::npos : dot;
 }
 
 void trim_unicode_space(std::u32string& name) {
@@ -44,22 +44,19 @@ std::filesystem::path note_path(const std::filesystem::path& folder, std::string
   return folder / file_name;
 }
 
-bool has_note_extension(const std::filesystem::path& path) {
-  const std::string file_name = path.filename().string();
+bool has_note_extension(std::string_view file_name) {
   const std::size_t dot = extension_dot(file_name);
-  if (dot == std::string::npos) return false;
-  const std::string_view extension = std::string_view(file_name).substr(dot + 1);
+  if (dot == std::string_view::npos) return false;
+  const std::string_view extension = file_name.substr(dot + 1);
   return extension.size() == kNoteExtension.size() &&
          std::equal(extension.begin(), extension.end(), kNoteExtension.begin(),
                     [](char a, char b) { return (a | 0x20) == b; });
 }
 
-std::optional<std::string> note_stem(const std::filesystem::path& path) {
-  std::string file_name = path.filename().string();
-  const std::size_t dot = extension_dot(file_name);
-  if (dot != std::string::npos) file_name.resize(dot);
-  if (!is_valid_utf8(file_name)) return std::nullopt;
-  return file_name;
+std::optional<std::string> note_stem(std::string_view file_name) {
+  const std::string_view stem = file_name.substr(0, extension_dot(file_name));
+  if (!is_valid_utf8(stem)) return std::nullopt;
+  return std::string(stem);
 }
 
 std::string trash_file_name(std::string_view name, std::int64_t seconds, std::uint64_t counter) {

@@ -18,10 +18,10 @@ inline constexpr const char* kInvalidNoteName = "ungültiger Notizname";
 std::filesystem::path note_path(const std::filesystem::path& folder, std::string_view name);
 
 // True when the file name's last extension is "calc" in any ASCII letter case.
-bool has_note_extension(const std::filesystem::path& path);
+bool has_note_extension(std::string_view file_name);
 
 // The file name without its last extension, when it is valid UTF-8.
-std::optional<std::string> note_stem(const std::filesystem::path& path);
+std::optional<std::string> note_stem(std::string_view file_name);
 
 // The name of a trashed note: "{name} [{seconds}].calc", from the second clash on with
 // " ({counter})" before the extension; the name is shortened on a character boundary so that

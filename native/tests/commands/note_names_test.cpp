@@ -60,11 +60,11 @@ TEST(NoteNames, TheExtensionMatchesInAnyLetterCaseAndTheStemIsTheRest) {
   for (const auto& [name, is_note] : extensions) {
     EXPECT_EQ(has_note_extension(name), is_note) << name;
   }
-  EXPECT_EQ(note_stem("/d/A.CALC"), "A");
-  EXPECT_EQ(note_stem("/d/X (2).calc"), "X (2)");
-  EXPECT_EQ(note_stem("/d/a.b.calc"), "a.b");
-  EXPECT_EQ(note_stem("/d/.calc"), ".calc");
-  EXPECT_EQ(note_stem("/d/\xFF.calc"), std::nullopt);
+  EXPECT_EQ(note_stem("A.CALC"), "A");
+  EXPECT_EQ(note_stem("X (2).calc"), "X (2)");
+  EXPECT_EQ(note_stem("a.b.calc"), "a.b");
+  EXPECT_EQ(note_stem(".calc"), ".calc");
+  EXPECT_EQ(note_stem("\xFF.calc"), std::nullopt);
   EXPECT_EQ(note_path("/d", "a.b"), "/d/a.b.calc");
 }
 

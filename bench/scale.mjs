@@ -1,0 +1,272 @@
+// Long notes and a large folder in the real program, each goal beside its reference taken in this
+// run: typing, Enter and pasting in long notes, opening them, a folder of 10,000 notes (start, the
+// list's last row, a search key, typing, idle), the caret blinking and the memory of the whole
+// process tree. A goal not met is printed as missed. Needs the automation build (make build).
+import { spawn } from 'node:child_process';
+import { existsSync } from 'node:fs';
+import { join } from 'node:path';
+import { Key } from 'selenium-webdriver';
+import { program, python, root, sleep, waitFor, withLaunch } from '../tests/e2e/harness.js';
+import { notesFolder, retryRow } from '../tests/e2e/notes-fixture.js';
+import { MINIBROWSER, cpuSeconds, isProgram, memoryOf, startedAt, treeOf } from './lib/processes.mjs';
+
+if (!existsSync(program)) {
+  console.error(`bench/scale.mjs: ${program} is missing; run make build first.`);
+  process.exit(1);
+}
+
+const DAY = 86400;
+const now = Date.now() / 1000;
+// The line typed into is the note's second: the caret reaches it by keys however much of the note
+// is drawn. Digits go after its 7; it ends no block and assigns nothing.
+const TYPED = 'Messwert: 7';
+const BODY = ['Miete: 1.250 €', 'Strom = 84,50 €', 'Summe', 'x = 3 kg * 4', 'x in g', '- [ ] 12 m * 3 m', '# Abschnitt',
+  '100 km / 2 h', 'vor * 2', '19 % von 200', 'Text ohne Rechnung', ''];
+const longNote = (title, lines) =>
+  [title, TYPED, ...Array.from({ length: lines - 2 }, (_, i) => BODY[i % BODY.length])].join('\n');
+
+// The page's hooks: `arm(event, check, ...args)` times from the next such event (seen first, in
+// the capture phase) to the frame after the page shows what `check` waits for.
+const INSTALL = `
+  const ed = document.getElementById('ed');
+  const cell = (i) => document.querySelector('#res [data-i="' + i + '"]')?.textContent ?? null;
+  const CHECKS = {
+    // The typed line's result changed.
+    cell: (state) => cell(1) !== state.before,
+    // The note has this many lines, the last one with its cell.
+    lines: (state, n) => ed.children.length === n && document.querySelector('#res [data-i="' + (n - 1) + '"]') !== null,
+    // Another note is open: its first line and its number of lines.
+    opened: (state, n, first) =>
+      ed.children.length === n && ed.children[0]?.textContent === first && document.querySelector('#res [data-i="' + (n - 1) + '"]') !== null,
+    // The note list changed.
+    list: (state) => state.listChanged,
+  };
+  const bench = { times: [], armed: null };
+  window.__bench = bench;
+  const settle = () => {
+    const a = bench.armed;
+    if (!a || !a.t0 || !CHECKS[a.check](a, ...a.args)) return;
+    bench.armed = null;
+    requestAnimationFrame(() => bench.times.push(performance.now() - a.t0));
+  };
+  bench.arm = (event, check, ...args) => {
+    bench.armed = { event, check, args, t0: 0, before: null, listChanged: false };
+  };
+  for (const type of ['keydown', 'mousedown']) {
+    addEventListener(type, () => {
+      const a = bench.armed;
+      if (!a || a.event !== type || a.t0) return;
+      a.t0 = performance.now();
+      a.before = cell(1);
+    }, true);
+  }
+  new MutationObserver((records) => {
+    const a = bench.armed;
+    if (a?.t0 && records.some((r) => document.getElementById('notes').contains(r.target))) a.listChanged = true;
+    settle();
+  }).observe(document.body, { childList: true, characterData: true, subtree: true });
+`;
+
+// One timed interaction: arms the hook, acts, and waits for the frame; null when it takes longer
+// than `limit` ms.
+async function timed(app, act, limit, event, check, ...args) {
+  const count = await app.script('return window.__bench.times.length');
+  await app.script('window.__bench.arm(...arguments)', event, check, ...args);
+  await act();
+  try {
+    await waitFor(() => app.script('return window.__bench.times.length > arguments[0]', count), check, limit);
+  } catch {
+    await app.script('window.__bench.armed = null');
+    return null;
+  }
+  return app.script('return window.__bench.times.at(-1)');
+}
+
+const median = (xs) => [...xs].sort((a, b) => a - b)[xs.length >> 1];
+const press = (app, ...keys) => app.driver.actions().sendKeys(...keys).perform();
+// A key with Ctrl held; a chord string would also type the key that lets the modifiers go.
+const withCtrl = (app, key) => app.driver.actions().keyDown(Key.CONTROL).sendKeys(key).keyUp(Key.CONTROL).perform();
+
+// The caret at the end of the typed line, by keys.
+async function toTypedLine(app) {
+  await app.driver.executeScript('document.getElementById("ed").focus()');
+  await withCtrl(app, Key.HOME);
+  await press(app, Key.DOWN, Key.END);
+}
+
+// `keys` keys typed into the typed line, a digit and then Backspace, so the value changes with
+// every key; the median of those after the first two, or null when one takes longer than `limit`.
+async function typing(app, keys, limit = 20000) {
+  await toTypedLine(app);
+  const times = [];
+  for (let i = 0; i < keys + 2; i++) {
+    const key = i % 2 ? Key.BACK_SPACE : String(((i >> 1) % 9) + 1);
+    const ms = await timed(app, () => press(app, key), limit, 'keydown', 'cell');
+    if (ms === null) return null;
+    if (i >= 2) times.push(ms);
+  }
+  return median(times);
+}
+
+// Clicks the row of the note titled `title`; the list may draw its rows again meanwhile.
+const openRow = (app, title, lines, limit) =>
+  retryRow(async () => {
+    const row = await app.script(`return [...document.querySelectorAll('#notes .note .open')]
+      .find((row) => row.querySelector('.t').textContent === arguments[0]) ?? null`, title);
+    return row && { ms: await timed(app, () => row.click(), limit, 'mousedown', 'opened', lines, title) };
+  }, `the row of ${title}`).then(({ ms }) => ms);
+
+const startedTree = (app) => treeOf(isProgram(app.folders.home));
+const programStart = (app) => startedAt(startedTree(app).find(isProgram(app.folders.home)));
+
+// Start to the open note's results painted.
+const startToPaint = async (app) =>
+  (await waitFor(() =>
+    app.script(`const [mark] = performance.getEntriesByName('first-render');
+      return mark && performance.timeOrigin + mark.startTime;`), 'the first frame')) - programStart(app);
+
+// MiniBrowser on about:blank beside the program, for the memory and the idle CPU.
+async function withMiniBrowser(app, body) {
+  const mini = spawn(MINIBROWSER, ['about:blank'], { env: app.env, stdio: 'ignore', detached: true });
+  try {
+    await sleep(4000);
+    return await body(() => treeOf((pid) => pid === String(mini.pid)));
+  } finally {
+    process.kill(-mini.pid, 'SIGKILL');
+  }
+}
+
+// CPU of both trees over the same seconds, in % of one core.
+async function idleCpu(app, miniTree, seconds) {
+  const ours = startedTree(app);
+  const theirs = miniTree();
+  const [a0, b0, t0] = [cpuSeconds(ours), cpuSeconds(theirs), Date.now()];
+  await sleep(seconds * 1000);
+  const elapsed = (Date.now() - t0) / 1000;
+  return { ours: (100 * (cpuSeconds(startedTree(app)) - a0)) / elapsed, mini: (100 * (cpuSeconds(miniTree()) - b0)) / elapsed };
+}
+
+const KEYS = 20;
+// Each figure as it comes, so a long run shows where it is.
+const figures = new Proxy({}, {
+  set(target, key, value) {
+    console.error(`  ${key}: ${JSON.stringify(value)}`);
+    return Reflect.set(target, key, value);
+  },
+});
+
+// Long notes: typing, Enter, pasting, opening and the memory with each open.
+await withLaunch({
+  prepare: notesFolder([
+    ['Lang', longNote('Lang', 100000), now - 3 * DAY],
+    ['Mittel', longNote('Mittel', 10000), now - 2 * DAY],
+    ['Kurz', longNote('Kurz', 100), now - DAY],
+  ]),
+}, async (app) => {
+  await app.script(INSTALL);
+  figures.memory100 = memoryOf(startedTree(app)).pss;
+  figures.typing100 = await typing(app, KEYS);
+  figures.open10k = await openRow(app, 'Mittel', 10000, 60000);
+  figures.memory10k = memoryOf(startedTree(app)).pss;
+  figures.typing10k = await typing(app, KEYS);
+  // Enter in the middle of the line, then Backspace joins it again.
+  await toTypedLine(app);
+  await press(app, Key.LEFT, Key.LEFT);
+  const enters = [];
+  for (let i = 0; i < 6; i++) {
+    const n = i % 2 ? 10000 : 10001;
+    const ms = await timed(app, () => press(app, i % 2 ? Key.BACK_SPACE : Key.ENTER), 20000, 'keydown', 'lines', n);
+    if (ms === null) break;
+    if (!(i % 2)) enters.push(ms);
+  }
+  figures.enter10k = enters.length === 3 ? median(enters) : null;
+  figures.open100 = await openRow(app, 'Kurz', 100, 20000);
+  // 5,000 lines pasted at the end of the 100-line note.
+  const pasted = Array.from({ length: 5000 }, (_, i) => `Teil ${i}: ${i % 97} kg`).join('\n');
+  await app.helper(python, ['-B', join(root, 'tests', 'e2e', 'clipboard-owner.py'), pasted]);
+  await app.driver.executeScript('document.getElementById("ed").focus()');
+  await withCtrl(app, Key.END);
+  figures.paste5k = await timed(app, () => withCtrl(app, 'v'), 60000, 'keydown', 'lines', 5099);
+  figures.open100k = await openRow(app, 'Lang', 100000, 150000);
+  figures.typing100k = figures.open100k === null ? null : await typing(app, 4, 30000);
+});
+
+// A folder of one note, the reference for the large folder; the caret blinking in its
+// 1,000-line note; the memory at start beside MiniBrowser on about:blank, which is started last:
+// its window takes the keyboard focus, and an unfocused window shows no caret.
+const MEASURED = longNote('Messung', 1000);
+await withLaunch({ prepare: notesFolder([['Messung', MEASURED]]) }, async (app) => {
+  figures.startOne = await startToPaint(app);
+  await app.script(INSTALL);
+  figures.typingOne = await typing(app, KEYS);
+  await sleep(1000);
+  figures.caret = await idleCpu(app, () => [], 10);
+  await withMiniBrowser(app, async (miniTree) => {
+    figures.memoryStart = memoryOf(startedTree(app)).pss;
+    figures.memoryMini = memoryOf(miniTree()).pss;
+    figures.idleMini = (await idleCpu(app, miniTree, 5)).mini;
+  });
+});
+
+// A folder of 10,000 notes with the same note open: idle once the list is full, with MiniBrowser's
+// window in front; then a search key and typing.
+const many = Array.from({ length: 10000 }, (_, i) => [`Notiz ${i}`, `Notiz ${i}\n${i} € + 5 €`, now - 10 * DAY - i]);
+await withLaunch({ prepare: notesFolder([...many, ['Messung', MEASURED]]) }, async (app) => {
+  figures.startMany = await startToPaint(app);
+  const start = programStart(app);
+  // The oldest note's row is the list's last.
+  const last = await waitFor(() => app.script(`
+    const rows = document.querySelectorAll('#notes .note .t');
+    return rows.length && rows[rows.length - 1].textContent === 'Notiz 9999' ? performance.timeOrigin + performance.now() : null;`),
+  'the last row', 180000).catch(() => null);
+  figures.lastRow = last === null ? null : last - start;
+  await app.script('document.activeElement.blur(); getSelection().removeAllRanges()');
+  await withMiniBrowser(app, async (miniTree) => {
+    figures.idle = await idleCpu(app, miniTree, 30);
+  });
+  await app.script(INSTALL);
+  const searches = [];
+  await app.driver.executeScript('document.getElementById("q").focus()');
+  for (const key of ['9', Key.BACK_SPACE, '8', Key.BACK_SPACE]) {
+    const ms = await timed(app, () => press(app, key), 120000, 'keydown', 'list');
+    if (ms === null) break;
+    searches.push(ms);
+  }
+  figures.search = searches.length === 4 ? median(searches) : null;
+  figures.typingMany = await typing(app, KEYS);
+});
+
+const ms = (x) => (x === null ? 'not done in time' : `${x.toFixed(1)} ms`);
+const mib = (kib) => `${(kib / 1024).toFixed(1)} MiB`;
+const pct = (x) => `${x.toFixed(1)} %`;
+// One goal: the figure, its reference, the ratio and whether it is met.
+function goal(what, figure, reference, limit, show = ms) {
+  const ratio = figure === null || reference === null ? null : figure / reference;
+  const met = ratio !== null && ratio <= limit;
+  console.log(
+    `${what}: ${show(figure)}, reference ${show(reference)}, ratio ${ratio === null ? '-' : ratio.toFixed(2)} ` +
+      `(goal ≤ ${limit}) ${met ? 'met' : 'MISSED'}`,
+  );
+}
+function absolute(what, figure, limit, show, reference) {
+  const met = figure !== null && figure <= limit;
+  console.log(`${what}: ${show(figure)} (goal ≤ ${show(limit)}; ${reference}) ${met ? 'met' : 'MISSED'}`);
+}
+
+const f = figures;
+absolute('typing, 100-line note, key to frame (median)', f.typing100, 16, ms, 'on an idle 8-core machine');
+goal('typing, 10,000-line note vs 100-line note', f.typing10k, f.typing100, 1.3);
+goal('typing, 100,000-line note vs 100-line note', f.typing100k, f.typing100, 1.6);
+goal('Enter in the middle of a 10,000-line note vs a typed character (100 lines)', f.enter10k, f.typing100, 1.5);
+goal('pasting 5,000 lines vs a typed character (100 lines)', f.paste5k, f.typing100, 10);
+goal('opening a 10,000-line note vs a 100-line note (click to painted)', f.open10k, f.open100, 3);
+goal('opening a 100,000-line note vs a 100-line note', f.open100k, f.open100, 6);
+goal('10,000 notes: start to results painted vs a folder of one note', f.startMany, f.startOne, 1.5);
+absolute('10,000 notes: last row of the list reachable, from start', f.lastRow, 1000, ms, 'absolute');
+goal('10,000 notes: a search key vs a typed character (folder of one note)', f.search, f.typingOne, 4);
+goal('10,000 notes: typing vs typing in a folder of one note', f.typingMany, f.typingOne, 1.3);
+absolute('10,000 notes: idle 30 s, not focused, whole tree', f.idle.ours, 1, pct, `MiniBrowser on about:blank meanwhile ${pct(f.idle.mini)}`);
+absolute('caret blinking in a 1,000-line note, whole tree', f.caret.ours, 3, pct, `MiniBrowser idle on about:blank ${pct(f.idleMini)}`);
+goal('memory (PSS, whole tree): 10,000-line note open vs 100-line note', f.memory10k, f.memory100, 1.3, mib);
+goal('memory (PSS, whole tree) at start vs MiniBrowser on about:blank', f.memoryStart, f.memoryMini, 1.5, mib);
+process.exit(0);

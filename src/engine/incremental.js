@@ -1,0 +1,314 @@
+// Evaluating a note again after a change: from its first changed line on, until the state
+// entering a line is the one the previous evaluation had there; the results after it are kept.
+import { context } from '../context.js';
+import { settings } from './settings.js';
+import { UNITS, FX } from './units.js';
+import {
+  evaluateAll, evalLine, hasResult, joins, nameOf, namesOf, EvalContext, Step, BLOCK_END,
+} from './evaluate.js';
+
+// What a result was computed with besides its text, so that a later evaluation can go on from it:
+// the text, where each of its lines starts, each line's step and the names it reads, the page-wide
+// settings read and the exchange-rate factors at the end. Only the last few results keep theirs:
+// a note is evaluated again from its latest result, and weak references to every result would
+// slow down each garbage collection of a page that evaluates on every key.
+const RUNS_KEPT = 2;
+const RUNS = [];
+const runOf = (result) => RUNS.find((kept) => kept.result === result)?.run;
+
+// The page-wide settings an evaluation reads: language, decimals and the stored rates.
+const inputsNow = () => ({
+  lang: context.lang,
+  dec: settings.dec,
+  base: FX.map((sym) => UNITS[sym].base),
+});
+
+function resultOf(run, lines, names, count) {
+  const result = { lines, names, count };
+  RUNS.unshift({ result, run: { ...run, end: FX.map((sym) => UNITS[sym].f) } });
+  RUNS.length = Math.min(RUNS.length, RUNS_KEPT);
+  return result;
+}
+
+function evaluateWhole(text, inputs) {
+  const { lines, steps, reads, starts, count } = evaluateAll(text);
+  return resultOf({ text, starts, steps, reads, inputs }, lines, namesOf(steps, lines), count);
+}
+
+function sameU(a, b) {
+  if (a === b) return true;
+  if (a.size !== b.size) return false;
+  // Unit maps are written in their order, so the order counts too.
+  const bs = b.keys();
+  for (const sym of a.keys()) {
+    const other = bs.next().value;
+    if (sym !== other || !Object.is(a.get(sym), b.get(other))) return false;
+  }
+  return true;
+}
+
+const sameQ = (a, b) =>
+  a === b ||
+  (a != null && b != null && Object.is(a.x, b.x) && a.pct === b.pct && a.fam === b.fam && sameU(a.u, b.u));
+
+function sameInputs(a, b) {
+  if (a.lang !== b.lang || a.dec !== b.dec) return false;
+  return a.base.every((f, i) => Object.is(f, b.base[i]));
+}
+
+// A line's step, with its result, applied to a state { vars, prev, block, fx }.
+function apply(state, step, r) {
+  if (step === null) return;
+  if (step === BLOCK_END) state.block = [];
+  else if (step instanceof Step) {
+    if (step.name) state.vars.set(step.name, step.q);
+    if (step.rate) state.fx.set(step.rate, step.f);
+  } else {
+    if (r.name) state.vars.set(r.name, step);
+    state.prev = step;
+    if (joins(step, r)) state.block.push(step);
+  }
+}
+
+// The new run's factors live in the unit catalogue, where its evaluation reads them.
+const CATALOGUE_FX = { set: (sym, f) => { UNITS[sym].f = f; } };
+
+// The state entering line `to` of a run, from the steps of the lines before it.
+function replay(run, lines, to) {
+  const state = {
+    vars: new Map(),
+    prev: null,
+    block: [],
+    fx: new Map(FX.map((sym, i) => [sym, run.inputs.base[i]])),
+  };
+  for (let i = 0; i < to; i++) apply(state, run.steps[i], lines[i]);
+  return state;
+}
+
+// The new run (an evaluation context and the factors in UNITS) beside the previous run's state
+// at the matching line, with what may differ between them, so that comparing costs little per line.
+class Sides {
+  constructor(start) {
+    for (const [sym, f] of start.fx) UNITS[sym].f = f;
+    this.old = { vars: new Map(start.vars), prev: start.prev, block: start.block, fx: start.fx };
+    this.ctx = Object.assign(new EvalContext(start.vars, start.prev, start.block.slice()), { fx: CATALOGUE_FX });
+    this.names = new Set();
+    this.rates = new Set();
+    // Places where both blocks hold a value and the values differ.
+    this.mismatches = 0;
+  }
+
+  pushed(mine, other) {
+    const i = mine.length - 1;
+    if (i < other.length && !sameQ(mine[i], other[i])) this.mismatches++;
+  }
+
+  watch(step, r) {
+    const name = nameOf(step, r);
+    if (name) this.names.add(name);
+    if (step instanceof Step && step.rate) this.rates.add(step.rate);
+  }
+
+  // The step and result of the line the new run has just evaluated.
+  tookNew(step, r) {
+    if (step === null) return;
+    if (step === BLOCK_END) {
+      this.mismatches = 0;
+      return;
+    }
+    this.watch(step, r);
+    if (joins(step, r)) this.pushed(this.ctx.block, this.old.block);
+  }
+
+  // The step and result of the previous run's matching line.
+  tookOld(step, r) {
+    const { old } = this;
+    apply(old, step, r);
+    if (step === null) return;
+    if (step === BLOCK_END) {
+      this.mismatches = 0;
+      return;
+    }
+    this.watch(step, r);
+    if (joins(step, r)) this.pushed(old.block, this.ctx.block);
+  }
+
+  // What differs between the states both runs enter their current lines with: nothing (null),
+  // only the values of the variables named (a set), or more (true). Names and rates found alike
+  // are dropped from the watch until a line sets them again.
+  differs() {
+    const { ctx, old } = this;
+    if (ctx.block.length !== old.block.length || this.mismatches || !sameQ(ctx.prev, old.prev)) return true;
+    for (const sym of this.rates) {
+      if (!Object.is(UNITS[sym].f, old.fx.get(sym))) return true;
+      this.rates.delete(sym);
+    }
+    for (const name of this.names) if (sameQ(ctx.vars.get(name), old.vars.get(name))) this.names.delete(name);
+    return this.names.size ? this.names : null;
+  }
+
+  // The new run takes the previous run's line as it was: the states differ only in variables
+  // the line does not read, so its result and step are the same.
+  tookAsBefore(step, r) {
+    apply(this.ctx, step, r);
+    this.tookNew(step, r);
+  }
+
+  // A step both runs take while they differ only in variables it neither reads nor sets.
+  tookBoth(step, r) {
+    apply(this.ctx, step, r);
+    apply(this.old, step, r);
+  }
+}
+
+function readsAny(reads, names) {
+  for (let i = 0; i < reads.length; i++) if (names.has(reads[i])) return true;
+  return false;
+}
+
+const countIn = (lines) => lines.reduce((n, r) => (hasResult(r) ? n + 1 : n), 0);
+
+// Texts are compared a chunk at a time, as the engine compares strings far faster than a loop
+// over their characters; a chunk that differs is halved until it is short.
+const CHUNK = 1 << 14;
+const SHORT = 16;
+
+// The length of the run a and b share, read from one end: `part(x, k, e)` gives the characters k
+// to e counted from that end, `at(x, i)` the i-th one.
+function commonRun(a, b, most, part, at) {
+  let k = 0;
+  let size = CHUNK;
+  while (k < most) {
+    const e = Math.min(most, k + size);
+    if (part(a, k, e) === part(b, k, e)) {
+      k = e;
+      size *= 2;
+    } else if (e - k <= SHORT) {
+      while (k < e && at(a, k) === at(b, k)) k++;
+      return k;
+    } else size = (e - k) >> 1;
+  }
+  return k;
+}
+
+const head = (s, k, e) => s.slice(k, e);
+const headAt = (s, i) => s.charCodeAt(i);
+const tail = (s, k, e) => s.slice(s.length - e, s.length - k);
+const tailAt = (s, i) => s.charCodeAt(s.length - 1 - i);
+
+// The first index i with starts[i] > offset.
+function after(starts, offset) {
+  let lo = 0;
+  let hi = starts.length;
+  while (lo < hi) {
+    const mid = (lo + hi) >> 1;
+    if (starts[mid] > offset) hi = mid;
+    else lo = mid + 1;
+  }
+  return lo;
+}
+
+// The lines the new text has in place of the previous text's: those from line p up to the
+// previous text's last s lines, which it ends with too. Answers p, s and the new line starts.
+function changedLines(text, run) {
+  const was = run.text;
+  const starts = run.starts;
+  const m = starts.length - 1;
+  const d = commonRun(text, was, Math.min(text.length, was.length), head, headAt);
+  const p = Math.min(after(starts, d), m) - 1;
+  const e = commonRun(text, was, Math.min(text.length, was.length) - d, tail, tailAt);
+  // A line is kept when the line break before it lies in the common end as well.
+  const s = m - after(starts, was.length - e);
+  const shift = text.length - was.length;
+  const until = s ? starts[m - s] + shift : text.length + 1;
+  const made = [starts[p]];
+  for (let at = text.indexOf('\n', starts[p]); at !== -1 && at + 1 < until; at = text.indexOf('\n', at + 1)) {
+    made.push(at + 1);
+  }
+  const n = p + made.length + s;
+  const next = new Int32Array(n + 1);
+  next.set(starts.subarray(0, p));
+  next.set(made, p);
+  for (let i = 0; i <= s; i++) next[n - s + i] = starts[m - s + i] + shift;
+  if (!s) next[n] = text.length + 1;
+  return { p, s, starts: next };
+}
+
+const lineOf = (text, starts, i) => text.slice(starts[i], starts[i + 1] - 1);
+
+// Whether one of the lines from `from` to `to` sets a variable.
+function namedIn(steps, lines, from, to) {
+  for (let i = from; i < to; i++) if (nameOf(steps[i], lines[i])) return true;
+  return false;
+}
+
+// The result of `evaluate(text)`, computed from `previous`, what this function answered for the
+// note before (null for a note not evaluated yet), while the language, the decimals and the
+// stored rates are those it was computed with; otherwise, or when `previous` is older than the
+// last two answers, by a whole evaluation.
+export function evaluateIncremental(previous, text) {
+  const run = previous ? runOf(previous) : undefined;
+  const inputs = inputsNow();
+  if (!run || !sameInputs(run.inputs, inputs)) return evaluateWhole(text, inputs);
+  const { p, s, starts } = changedLines(text, run);
+  const n = starts.length - 1;
+  const m = run.starts.length - 1;
+
+  const kept = previous.lines;
+  const sides = new Sides(replay(run, kept, p));
+  const { ctx } = sides;
+  const lines = [];
+  const steps = [];
+  const reads = [];
+  const evalNext = (line) => {
+    const r = evalLine(line, ctx);
+    lines.push(r);
+    steps.push(ctx.step);
+    reads.push(ctx.reads);
+    sides.tookNew(ctx.step, r);
+  };
+  const tookOld = (k) => sides.tookOld(run.steps[k], kept[k]);
+  const passes = (k, names) => !readsAny(run.reads[k], names) && !names.has(nameOf(run.steps[k], kept[k]));
+  // The previous run's line k as the new run's next.
+  const keep = (k) => {
+    lines.push(kept[k]);
+    steps.push(run.steps[k]);
+    reads.push(run.reads[k]);
+  };
+  for (let k = p; k < m - s; k++) tookOld(k);
+  let j = p;
+  while (j < n - s) evalNext(lineOf(text, starts, j++));
+  // From here on the lines match those of the previous run, `k` the one matching `j`.
+  let k = m - s;
+  for (let differs = sides.differs(); j < n && differs !== null; differs = sides.differs()) {
+    if (differs === true || readsAny(run.reads[k], differs)) {
+      evalNext(lineOf(text, starts, j));
+      tookOld(k);
+    } else {
+      keep(k);
+      sides.tookAsBefore(run.steps[k], kept[k]);
+      tookOld(k);
+      // The lines after it that neither read nor set a variable that differs leave both states
+      // differing in just that way: both runs take their steps, with nothing to compare.
+      while (k + 1 < m && passes(k + 1, differs)) {
+        j++;
+        k++;
+        keep(k);
+        sides.tookBoth(run.steps[k], kept[k]);
+      }
+    }
+    j++;
+    k++;
+  }
+  if (j < n) FX.forEach((sym, i) => { UNITS[sym].f = run.end[i]; });
+  const allSteps = run.steps.slice(0, p).concat(steps, run.steps.slice(k));
+  const allReads = run.reads.slice(0, p).concat(reads, run.reads.slice(k));
+  const allLines = kept.slice(0, p).concat(lines, kept.slice(k));
+  const renamed = namedIn(run.steps, kept, p, k) || namedIn(steps, lines, 0, steps.length);
+  return resultOf(
+    { text, starts, steps: allSteps, reads: allReads, inputs },
+    allLines,
+    renamed ? namesOf(allSteps, allLines) : previous.names,
+    previous.count - countIn(kept.slice(p, k)) + countIn(lines),
+  );
+}
