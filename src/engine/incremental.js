@@ -1,7 +1,7 @@
 // Evaluating a note again after a change: from its first changed line on, until the state
 // entering a line is the one the previous evaluation had there; the results after it are kept.
 import { context } from '../context.js';
-import { settings } from './settings.js';
+import { settings } from './options.js';
 import { UNITS, FX } from './units.js';
 import {
   evaluateAll, evalLine, hasResult, joins, nameOf, namesOf, EvalContext, Step, BLOCK_END,

@@ -4,7 +4,7 @@ import { context } from '../../src/context.js';
 import { evaluate } from '../../src/engine/evaluate.js';
 import { evaluateIncremental } from '../../src/engine/incremental.js';
 import { applyRates } from '../../src/engine/rates.js';
-import { setLang, setDecimals } from '../../src/engine/settings.js';
+import { setLang, setDecimals } from '../../src/engine/options.js';
 import { UNITS, FX } from '../../src/engine/units.js';
 import { inLang, withDecimals } from './lang.js';
 
