@@ -172,3 +172,21 @@ test('the help drawer and the page language follow the switch in both directions
   assert.equal(german.privacy, I18N.de.privacyApp.replace('{0}', dir));
   assert.equal(Object.keys(german.rows).length, Object.keys(englishRows).length);
 });
+
+test('in the help every example and key stays on one line, and the shift sign is drawn at the text\'s size', async (t) => {
+  for (const lang of ['de', 'en']) {
+    await t.test(lang, async (t) => {
+      const app = await launch(t, { lang });
+      await app.driver.findElement(By.id('helpBtn')).click();
+      const broken = await app.script(`return [...document.querySelectorAll('#helpBody code, #helpBody kbd')]
+        .filter((chip) => chip.getClientRects().length > 1).map((chip) => chip.textContent)`);
+      assert.deepEqual(broken, []);
+      // The sign's drawn height against a capital's, in the font the key box uses.
+      const [sign, capital] = await app.script(`const key = [...document.querySelectorAll('#helpBody kbd')].find((k) => k.textContent === '⇧');
+        const ctx = document.createElement('canvas').getContext('2d');
+        ctx.font = getComputedStyle(key).font;
+        return ['⇧', 'K'].map((c) => { const m = ctx.measureText(c); return m.actualBoundingBoxAscent + m.actualBoundingBoxDescent; });`);
+      assert.ok(sign >= capital, `the sign is ${sign} px high, a capital ${capital} px`);
+    });
+  }
+});

@@ -116,9 +116,10 @@ test('at 760 px the menu button slides the sidebar in; at 761 px the wide layout
   await settled();
   await narrowAs(false);
 
+  // The badge needs more room than 761 px leave; the button labels are back.
   await resize(761);
   assert.deepEqual(await look(), {
-    width: 761, menuButton: false, badge: true, labels: true, open: false, sideLeft: 0, sideRight: 252, headerFits: true,
+    width: 761, menuButton: false, badge: false, labels: true, open: false, sideLeft: 0, sideRight: 252, headerFits: true,
   });
 });
 
@@ -237,3 +238,35 @@ test('the decimals control re-renders and stores; a click on the empty desk puts
   await mouseAt(await rectOf('#page'), 20, 20);
   assert.deepEqual(await caret(), end, 'the sheet margin');
 });
+
+for (const lang of ['de', 'en']) {
+  test(`no text of the header is cut and no control shrinks, from 761 px up (${lang})`, async (t) => {
+    const app = await launch(t, { lang });
+    const cut = () =>
+      app.script(`const items = [...document.querySelectorAll('.top > :not(#fileMenu)')].filter((el) => el.offsetParent);
+        const inner = items.flatMap((el) => [el, ...el.querySelectorAll('*')]).filter((el) => el instanceof HTMLElement && el.offsetParent);
+        const name = (el) => el.id || el.className;
+        const out = inner.filter((el) => el.scrollWidth > el.clientWidth).map((el) => 'cut: ' + name(el) + ' ' + el.textContent.trim());
+        let right = 0;
+        for (const el of items) {
+          const box = el.getBoundingClientRect();
+          if (box.left < right - 0.5) out.push('overlaps: ' + name(el));
+          right = box.right;
+        }
+        if (right > innerWidth) out.push('beyond the window: ' + right);
+        for (const el of document.querySelectorAll('.top .btn.icon')) {
+          if (el.offsetParent && el.offsetWidth !== 32) out.push('shrunk: ' + name(el) + ' ' + el.offsetWidth);
+        }
+        return out;`);
+    for (const width of [761, 800, 900, 1000, 1400]) {
+      await app.driver.manage().window().setRect({ width, height: 700 });
+      await waitFor(async () => (await app.script('return innerWidth')) === width, `a ${width} px wide page`);
+      assert.deepEqual(await cut(), [], `${width} px`);
+    }
+    // At full width the badge and the decimals label are there.
+    assert.deepEqual(
+      await app.script('return [".badge", ".lbl"].map((css) => getComputedStyle(document.querySelector(css)).display)'),
+      ['block', 'block'],
+    );
+  });
+}
