@@ -302,3 +302,12 @@ test('a sheet narrowed from a wide window reaches the desk\'s height at once', a
     assert.ok(sheet >= desk, `${width}×${height}: the sheet is ${sheet} px high on a desk of ${desk} px`);
   }
 });
+
+test('a percentage shown in the scientific form, written into a line, shows itself', async (t) => {
+  const note = '1·10⁻⁷ %\n1,5·10²⁰ %';
+  const app = await launch(t, { prepare: notesFolder([['Prozent', note]]) });
+  assert.deepEqual(
+    await app.script('return [...document.querySelectorAll("#res .grp > *")].map((c) => c.textContent)'),
+    note.split('\n'),
+  );
+});
