@@ -1,8 +1,10 @@
 // The program starts with its page in the one window and answers the page through the bridge.
 import assert from 'node:assert/strict';
 import { spawnSync } from 'node:child_process';
+import { existsSync, rmSync } from 'node:fs';
+import { join } from 'node:path';
 import { test } from 'node:test';
-import { freshHome, launch, program, sleep } from './harness.js';
+import { freshHome, launch, program, root, sleep } from './harness.js';
 import { notesOf } from './notes-fixture.js';
 
 test('the page loads from the program origin in one window and names the folder load_config answers', async (t) => {
@@ -63,4 +65,26 @@ test('without a display the program says it cannot start and aborts', () => {
   const result = spawnSync(program.replace(/-automation$/, ''), { env, encoding: 'utf8' });
   assert.equal(result.signal, 'SIGABRT');
   assert.match(result.stderr, /^Quillsum konnte nicht gestartet werden: \S/);
+});
+
+// `make` as a newcomer runs it, not as a part of the make that may be running these tests.
+function make(args, { without = [] } = {}) {
+  const env = { ...process.env };
+  for (const name of ['MAKEFLAGS', 'MFLAGS', 'MAKELEVEL', 'MAKEOVERRIDES', ...without]) delete env[name];
+  return spawnSync('make', args, { cwd: root, env, encoding: 'utf8' });
+}
+
+test('make run without a display says so before it builds anything; an up-to-date build is quiet', (t) => {
+  const { home } = freshHome();
+  t.after(() => rmSync(home, { recursive: true, force: true }));
+  const build = join(home, 'build');
+  const run = make(['run', `BUILD=${build}`], { without: ['DISPLAY', 'WAYLAND_DISPLAY'] });
+  assert.notEqual(run.status, 0);
+  assert.match(run.stdout, /^make run: no display here/);
+  assert.equal(existsSync(build), false, 'nothing was configured or built');
+
+  const again = make(['build']);
+  assert.equal(again.status, 0, again.stderr);
+  assert.deepEqual(again.stdout.trim().split('\n'), ['Building the program and its tests in build/ ...']);
+  assert.equal(again.stderr, '');
 });
