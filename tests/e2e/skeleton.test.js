@@ -5,7 +5,7 @@ import { existsSync, readFileSync, rmSync } from 'node:fs';
 import { test } from 'node:test';
 import { By, Key } from 'selenium-webdriver';
 import { launch, sleep, waitFor } from './harness.js';
-import { notesOf, notice, settingsPath, withNote } from './notes-fixture.js';
+import { editorText, notesOf, notice, settingsPath, withNote } from './notes-fixture.js';
 
 const storedSettings = (folders) => {
   const path = settingsPath(folders);
@@ -270,3 +270,32 @@ for (const lang of ['de', 'en']) {
     );
   });
 }
+
+test('after a click on a result, a choice of decimals and a language switch the typing goes on in the note', async (t) => {
+  const app = await launch(t, { prepare: withNote('Drittel', 'x = 10 / 3\nEnde') });
+  const where = () =>
+    app.script(`return { focused: document.activeElement === document.getElementById('ed'), selected: getSelection().toString() }`);
+  await click(app, 'ed');
+  await app.driver.actions().keyDown(Key.CONTROL).sendKeys(Key.END).keyUp(Key.CONTROL)
+    .keyDown(Key.SHIFT).sendKeys(Key.HOME).keyUp(Key.SHIFT).perform();
+  await waitFor(async () => (await where()).selected === 'Ende', 'the last line selected');
+
+  await app.driver.findElement(By.css('#res [data-i="0"]')).click();
+  await waitFor(async () => (await notice(app)) === '„3,33“ kopiert', 'the copy notice');
+  assert.deepEqual(await where(), { focused: true, selected: 'Ende' });
+  await press(app, 'A');
+  await waitFor(async () => (await editorText(app)) === 'x = 10 / 3\nA', 'the selection typed over');
+
+  await app.driver.findElement(By.css('#dec option[value="4"]')).click();
+  assert.equal(await app.script('return document.querySelector(\'#res [data-i="0"]\').textContent'), '3,3333');
+  assert.deepEqual(await where(), { focused: true, selected: '' });
+  await press(app, 'B');
+  await waitFor(async () => (await editorText(app)) === 'x = 10 / 3\nAB', 'the key after the decimals');
+
+  await app.script('window.__testDialogs = [false]');
+  await app.driver.findElement(By.css('#langSw [data-lang="en"]')).click();
+  await waitFor(async () => (await notice(app)) === 'Language: English', 'the language switched');
+  assert.deepEqual(await where(), { focused: true, selected: '' });
+  await press(app, 'C');
+  await waitFor(async () => (await editorText(app)) === 'x = 10 / 3\nABC', 'the key after the switch');
+});
