@@ -1,11 +1,11 @@
 // The program starts with its page in the one window and answers the page through the bridge.
 import assert from 'node:assert/strict';
 import { spawnSync } from 'node:child_process';
-import { existsSync, rmSync } from 'node:fs';
-import { join } from 'node:path';
+import { existsSync, mkdirSync, rmSync, writeFileSync } from 'node:fs';
+import { dirname, join } from 'node:path';
 import { test } from 'node:test';
 import { freshHome, launch, program, root, sleep } from './harness.js';
-import { notesOf } from './notes-fixture.js';
+import { notesOf, settingsPath, withNote } from './notes-fixture.js';
 
 test('the page loads from the program origin in one window and names the folder load_config answers', async (t) => {
   const app = await launch(t);
@@ -87,4 +87,43 @@ test('make run without a display says so before it builds anything; an up-to-dat
   assert.equal(again.status, 0, again.stderr);
   assert.deepEqual(again.stdout.trim().split('\n'), ['Building the program and its tests in build/ ...']);
   assert.equal(again.stderr, '');
+});
+
+// What the page shows while it starts: the skeleton's texts, and the statistics.
+const EARLY = `const blank = (el, text) => (text ? [] : [el.dataset.i ?? el.dataset.it ?? el.dataset.ip]);
+  return {
+    ready: document.documentElement.dataset.ready ?? null,
+    blank: [
+      ...[...document.querySelectorAll('[data-i]:not(#res *)')].flatMap((el) => blank(el, el.textContent)),
+      ...[...document.querySelectorAll('[data-it]')].flatMap((el) => blank(el, el.title)),
+      ...[...document.querySelectorAll('[data-ip]')].flatMap((el) => blank(el, el.placeholder)),
+    ],
+    stat: document.getElementById('stat').textContent,
+  };`;
+
+test('the skeleton has its texts from the start, and the statistics wait for the note', async (t) => {
+  // Settings that take the host a while to read keep the page waiting for its first answer.
+  const app = await launch(t, {
+    prepare: (folders) => {
+      withNote('Kurz', 'Summe\n5 €\n')(folders);
+      mkdirSync(dirname(settingsPath(folders)), { recursive: true });
+      writeFileSync(settingsPath(folders), JSON.stringify({ lang: 'de', pad: ' '.repeat(40e6) }));
+    },
+  });
+  const final = await app.script(EARLY);
+  assert.deepEqual(final, { ready: '1', blank: [], stat: '3 Zeilen · 2 Ergebnisse · 1 Seite' });
+  writeFileSync(settingsPath(app.folders), JSON.stringify({ lang: 'de', pad: ' '.repeat(40e6) }));
+  await app.script('location.reload()');
+  // As often as the page lets a script in, until it is ready again.
+  const seen = [];
+  const end = Date.now() + 30000;
+  while (!seen.at(-1)?.ready) {
+    if (Date.now() > end) throw new Error('timed out waiting for the page after the reload');
+    const early = await app.script(EARLY).catch(() => null);
+    if (early) seen.push(early);
+  }
+  for (const early of seen) {
+    assert.deepEqual(early.blank, [], JSON.stringify(early));
+    assert.ok(early.stat === '' || early.stat === final.stat, JSON.stringify(early));
+  }
 });

@@ -292,7 +292,9 @@ function arrange(measure) {
   placeBreaks(pages > 1 ? breakTops(pages, marginOf(getComputedStyle(page).paddingTop)) : []);
   fitPage();
   markActive();
-  const stat = statText(rows.length, context.last?.count ?? 0, pages, context.state.rates);
+  // Before the first render there is no note to count.
+  if (!context.last) return;
+  const stat = statText(rows.length, context.last.count, pages, context.state.rates);
   if (statEl.textContent !== stat) statEl.textContent = stat;
 }
 
