@@ -395,6 +395,17 @@ export function ensureVisible() {
   else if (boxBottom > bottom - EDGE) docEl.scrollTop += boxBottom - (bottom - EDGE);
 }
 
+// Blank lines at the note's end would print a page that shows nothing but the results column's
+// rule: print leaves them out, with their cells.
+function markTail(on) {
+  own(() => {
+    for (let i = rows.length - 1; i >= 0 && rows[i].raw.trim() === ''; i--) {
+      rows[i].el.classList.toggle('tail', on);
+      cells[i].el.classList.toggle('tail', on);
+    }
+  });
+}
+
 // A new width may wrap lines differently: measure everything; else only the zoom can change.
 function resized() {
   const w = ed.clientWidth;
@@ -412,6 +423,8 @@ export function initSheet() {
   sizes.observe(docEl);
   sizes.observe(ed);
   addEventListener('resize', resized);
+  addEventListener('beforeprint', () => markTail(true));
+  addEventListener('afterprint', () => markTail(false));
   document.addEventListener('visibilitychange', () => {
     if (document.hidden) return;
     lastW = -1;
