@@ -29,11 +29,17 @@ initNoteList();
 initControls();
 initKeys();
 initFiles();
-// The skeleton's texts before its first paint, in the system's language: the stored language is
-// known once the host has answered, and applyLang puts it in then.
-setLang(defaultLang(navigator.language));
-applyTexts();
-applyTheme();
+previewTexts();
+
+// The skeleton's texts before its first paint, in the system's language, which the settings most
+// often give too. The page's language itself is set only by the load, and applyLang follows it.
+function previewTexts() {
+  const lang = context.lang;
+  setLang(defaultLang(navigator.language));
+  applyTexts();
+  applyTheme();
+  setLang(lang);
+}
 
 async function loadOrDemo() {
   try {

@@ -1,7 +1,7 @@
 // The first close request is held back and handed to the page; a second one closes the window.
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
-import { launch, sleep, waitFor } from './harness.js';
+import { launch, waitFor } from './harness.js';
 
 // Holds the page's own quit until the test lets it go, and records the close events.
 const holdQuit = `
@@ -25,7 +25,8 @@ test('the first close request reaches the page once and its quit ends the progra
 
   await app.requestClose();
   await quitHeld(app);
-  await sleep(500);
+  // A second event, had the host sent one, has arrived by then.
+  await app.passed();
   assert.deepEqual(await app.script('return window.__closeEvents'), [
     { event: 'close-requested', payload: null },
   ]);

@@ -11,7 +11,7 @@ import { dirname, join } from 'node:path';
 import { test } from 'node:test';
 import { promisify } from 'node:util';
 import { By, Key } from 'selenium-webdriver';
-import { freshHome, launch, python, root, sleep, waitFor } from './harness.js';
+import { freshHome, launch, python, root, waitFor } from './harness.js';
 import { DEMO } from '../../src/texts/demo.js';
 import { editorText, notesOf, notice, read, settingsPath, withNote } from './notes-fixture.js';
 
@@ -34,7 +34,7 @@ const click = async (app, css) => (await el(app, css)).click();
 // Waits for the notice, then compares, so that a wrong one is shown as it is.
 async function noticeIs(app, expected) {
   const fits = (text) => (expected instanceof RegExp ? expected.test(text) : text === expected);
-  await waitFor(async () => fits(await notice(app)), 'the notice', 5000).catch(() => {});
+  await waitFor(async () => fits(await notice(app)), 'the notice').catch(() => {});
   if (expected instanceof RegExp) assert.match(await notice(app), expected);
   else assert.equal(await notice(app), expected);
 }
@@ -68,7 +68,7 @@ test('a click on a result copies its text, Shift+click its number; other cells c
   const hit = 'return document.elementFromPoint(arguments[0], arguments[1]).id';
   assert.equal(await app.script(hit, below.x, below.y), 'res');
   await app.driver.actions().move(below).click().perform();
-  await sleep(300);
+  await app.passed();
   assert.equal(await clipboard(app), '6');
   assert.equal(await notice(app), '');
 
@@ -115,7 +115,8 @@ test('export and export with results write the chosen file with CR LF line ends'
   await clearNotice(app);
   await queueDialogs(app);
   await pick(app, 'export');
-  await sleep(300);
+  await waitFor(async () => (await dialogsAsked(app)).length, 'the dialog');
+  await app.passed();
   assert.equal(await notice(app), '');
   await queueDialogs(app, app.folders.home);
   await pick(app, 'export');

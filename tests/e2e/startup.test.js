@@ -4,7 +4,7 @@ import { spawnSync } from 'node:child_process';
 import { existsSync, mkdirSync, rmSync, writeFileSync } from 'node:fs';
 import { dirname, join } from 'node:path';
 import { test } from 'node:test';
-import { freshHome, launch, program, root, sleep } from './harness.js';
+import { freshHome, launch, program, root } from './harness.js';
 import { notesOf, settingsPath, withNote } from './notes-fixture.js';
 
 test('the page loads from the program origin in one window and names the folder load_config answers', async (t) => {
@@ -32,7 +32,7 @@ test('the bridge rejects unknown commands and shell operations outside the permi
   assert.equal(await app.driver.getTitle(), 'Quillsum');
   // Nor can the page's own window calls close or retitle the window.
   await app.script(`document.title = 'Anders'; window.close();`);
-  await sleep(700);
+  await app.passed();
   assert.equal(await app.windowCount(), 1);
   assert.equal(app.hasEnded(), false);
 });

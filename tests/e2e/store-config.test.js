@@ -5,7 +5,7 @@ import { existsSync, mkdirSync, readFileSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { test } from 'node:test';
 import { DEMO } from '../../src/texts/demo.js';
-import { launch, sleep, waitFor } from './harness.js';
+import { launch, waitFor } from './harness.js';
 import { editorText, notesOf, notice } from './notes-fixture.js';
 
 const BLOCKER = 'a plain file where the settings folder belongs';
@@ -25,7 +25,7 @@ test('when the settings cannot be loaded nothing is written', async (t) => {
   await app.script(`window.__notices = 0;
     new MutationObserver(() => window.__notices++)
       .observe(document.getElementById('toast'), { childList: true, characterData: true });`);
-  await sleep(1500);
+  await app.passed(1500);
   assert.equal(await app.script('return window.__notices'), 0);
   const notesDir = notesOf(app.folders);
   assert.equal(existsSync(notesDir), false);
@@ -36,7 +36,7 @@ test('when the settings cannot be loaded nothing is written', async (t) => {
   await app.requestClose();
   const asked = () => app.script('return (window.__testDialogsAsked ?? []).length');
   await waitFor(asked, 'the question');
-  await sleep(500);
+  await app.passed();
   assert.equal(app.hasEnded(), false);
   await app.requestClose();
   assert.equal(await app.exitStatus(), 0);
