@@ -397,12 +397,18 @@ export function ensureVisible() {
 
 // Blank lines at the note's end would print a page that shows nothing but the results column's
 // rule: print leaves them out, with their cells.
-function markTail(on) {
+function markTail() {
   own(() => {
     for (let i = rows.length - 1; i >= 0 && rows[i].raw.trim() === ''; i--) {
-      rows[i].el.classList.toggle('tail', on);
-      cells[i].el.classList.toggle('tail', on);
+      rows[i].el.classList.add('tail');
+      cells[i].el.classList.add('tail');
     }
+  });
+}
+
+function unmarkTail() {
+  own(() => {
+    for (const el of page.querySelectorAll('.tail')) el.classList.remove('tail');
   });
 }
 
@@ -423,8 +429,8 @@ export function initSheet() {
   sizes.observe(docEl);
   sizes.observe(ed);
   addEventListener('resize', resized);
-  addEventListener('beforeprint', () => markTail(true));
-  addEventListener('afterprint', () => markTail(false));
+  addEventListener('beforeprint', markTail);
+  addEventListener('afterprint', unmarkTail);
   document.addEventListener('visibilitychange', () => {
     if (document.hidden) return;
     lastW = -1;
