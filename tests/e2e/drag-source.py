@@ -1,7 +1,6 @@
 #!/usr/bin/env python3
 """A small window in the screen's top-left corner from which a file can be dragged, as from a
-file manager. It offers URI as a text/uri-list, says "ended" when a drag from it is over, and stays until it
-is ended.
+file manager. It offers URI as a text/uri-list and stays until it is ended.
 Usage: drag-source.py URI"""
 import sys
 
@@ -19,7 +18,6 @@ area = Gtk.EventBox()
 area.drag_source_set(Gdk.ModifierType.BUTTON1_MASK, [], Gdk.DragAction.COPY)
 area.drag_source_add_uri_targets()
 area.connect("drag-data-get", lambda _w, _c, data, _i, _t: data.set_uris([uri]))
-area.connect("drag-end", lambda _w, _c: print("ended", flush=True))
 window.add(area)
 window.connect("destroy", Gtk.main_quit)
 window.show_all()

@@ -80,11 +80,17 @@ test('a note with unsaved changes keeps them against an outside change and write
   const app = await launch(t, { prepare: notesFolder([['Plan', 'Plan\n1']]) });
   await firstSaveRun(app);
   await watchPage(app);
+  // The outside change and the poll come before the save run: its write waits until then.
+  await app.script(`const shell = window.__QUILLSUM__;
+    const invoke = shell.invoke;
+    const held = new Promise((done) => { window.__releaseWrites = done; });
+    shell.invoke = (command, args) =>
+      command === 'write_note' ? held.then(() => invoke(command, args)) : invoke(command, args);`);
   await keys(app, [Key.CONTROL, Key.END], '2');
-  // The outside change and the poll come before the save run, 600 ms after the key.
   writeOutside(app, 'Plan', 'Plan\ndraußen');
   await refocus(app);
   await waitFor(async () => (await notices(app)).length, 'the conflict notice', POLL_WAIT);
+  await app.script('window.__releaseWrites()');
   assert.deepEqual(await notices(app), [
     '„Plan“ wurde gleichzeitig außerhalb geändert – deine Version wird gespeichert',
   ]);
