@@ -118,13 +118,15 @@ test('the web view never leaves the program page', async (t) => {
 
 // Drags one address from a window in the screen's corner and drops it on the page.
 async function drop(app, address) {
-  await app.helper(python, [join(root, 'tests', 'e2e', 'drag-source.py'), address]);
-  await app.script(`window.__dropped = false;
-    addEventListener('drop', () => { window.__dropped = true; }, true);`);
+  const source = await app.helper(python, [join(root, 'tests', 'e2e', 'drag-source.py'), address]);
+  let ended = false;
+  source.stdout.on('data', (chunk) => {
+    ended ||= String(chunk).includes('ended');
+  });
   await app.xdotool('mousemove', '60', '60', 'mousedown', '1');
   for (let x = 90; x <= 690; x += 40) await app.xdotool('mousemove', String(x), String(Math.min(400, x)));
   await app.xdotool('mouseup', '1');
-  await waitFor(() => app.script('return window.__dropped'), 'the drop on the page');
+  await waitFor(() => ended, 'the end of the drag');
   await app.passed();
 }
 
