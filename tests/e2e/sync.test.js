@@ -35,6 +35,8 @@ const undoDim = (app) => app.script('return document.getElementById("undoBtn").c
 async function refocus(app) {
   const { stdout } = await app.xdotool('search', '--onlyvisible', '--name', 'Quillsum');
   await app.xdotool('mousemove', '1599', '999');
+  // Lost first, so that the page sees the focus come back rather than nothing at all.
+  await waitFor(() => app.script('return !document.hasFocus()'), 'the window to lose the focus');
   await app.xdotool('windowfocus', stdout.trim().split('\n').pop());
 }
 
@@ -80,17 +82,16 @@ test('a note with unsaved changes keeps them against an outside change and write
   const app = await launch(t, { prepare: notesFolder([['Plan', 'Plan\n1']]) });
   await firstSaveRun(app);
   await watchPage(app);
-  // The outside change and the poll come before the save run: its write waits until then.
-  await app.script(`const shell = window.__QUILLSUM__;
-    const invoke = shell.invoke;
-    const held = new Promise((done) => { window.__releaseWrites = done; });
-    shell.invoke = (command, args) =>
-      command === 'write_note' ? held.then(() => invoke(command, args)) : invoke(command, args);`);
+  // The outside change and the poll come before the save run, 600 ms after the key: the key's
+  // own input has the file written through the host, as another program would write it, and
+  // then polls, as the window gaining the focus does.
+  await app.script(`const dir = arguments[0];
+    document.getElementById('ed').addEventListener('beforeinput', () => {
+      window.__QUILLSUM__.invoke('write_note', { dir, name: 'Plan', oldName: 'Plan', text: 'Plan\\ndraußen' })
+        .then(() => dispatchEvent(new Event('focus')));
+    }, { once: true });`, notesOf(app.folders));
   await keys(app, [Key.CONTROL, Key.END], '2');
-  writeOutside(app, 'Plan', 'Plan\ndraußen');
-  await refocus(app);
   await waitFor(async () => (await notices(app)).length, 'the conflict notice', POLL_WAIT);
-  await app.script('window.__releaseWrites()');
   assert.deepEqual(await notices(app), [
     '„Plan“ wurde gleichzeitig außerhalb geändert – deine Version wird gespeichert',
   ]);
