@@ -1,10 +1,11 @@
 // The page's main sequence: start-up once the skeleton exists, and the close sequence when the
 // host announces a close request. Each step is a named operation of the modules below.
 import { context } from './context.js';
-import { applyRates, setDecimals } from './engine/index.js';
+import { applyRates, setDecimals, setLang } from './engine/index.js';
 import { IS_APP, listen } from './host/shell.js';
 import { quit } from './host/commands.js';
 import { demoNotes, load } from './store/notes.js';
+import { defaultLang } from './store/settings.js';
 import { flushAll, hasChanges } from './store/save.js';
 import { emit } from './store/events.js';
 import { askUser } from './store/dialogs.js';
@@ -12,7 +13,7 @@ import { t } from './texts/texts.js';
 import { initSheet } from './view/dom/sheet.js';
 import { initEditor, takePendingInput } from './editor/dom/editor.js';
 import { initNoteList, switchTo } from './ui/dom/notelist.js';
-import { initControls } from './ui/dom/controls.js';
+import { applyTexts, applyTheme, initControls } from './ui/dom/controls.js';
 import { applyLang } from './ui/dom/lang.js';
 import { initKeys } from './ui/dom/keys.js';
 import { initFiles } from './ui/dom/files.js';
@@ -28,6 +29,17 @@ initNoteList();
 initControls();
 initKeys();
 initFiles();
+previewTexts();
+
+// The skeleton's texts before its first paint, in the system's language, which the settings most
+// often give too. The page's language itself is set only by the load, and applyLang follows it.
+function previewTexts() {
+  const lang = context.lang;
+  setLang(defaultLang(navigator.language));
+  applyTexts();
+  applyTheme();
+  setLang(lang);
+}
 
 async function loadOrDemo() {
   try {

@@ -62,6 +62,7 @@ function takeDecimals() {
   state.dec = decSel.value;
   render();
   save();
+  setSel(context.sel.s, context.sel.e);
 }
 
 function closeHelp() {

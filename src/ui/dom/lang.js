@@ -7,7 +7,7 @@ import { askUser } from '../../store/dialogs.js';
 import { cur } from '../../store/notes.js';
 import { save } from '../../store/save.js';
 import { render } from '../../view/dom/sheet.js';
-import { resetHistory } from '../../editor/dom/editor.js';
+import { resetHistory, setSel } from '../../editor/dom/editor.js';
 import { convertNotes } from '../lang.js';
 import { applyTexts, applyTheme, updateStatus } from './controls.js';
 import { renderHelp } from './help.js';
@@ -49,6 +49,8 @@ export async function switchLang(to) {
   renderList();
   save(true);
   resetHistory();
+  // The typing goes on in the note, not on the flag.
+  setSel(context.sel.s, context.sel.e);
   toast(t('langSet'));
 }
 

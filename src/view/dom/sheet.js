@@ -292,7 +292,9 @@ function arrange(measure) {
   placeBreaks(pages > 1 ? breakTops(pages, marginOf(getComputedStyle(page).paddingTop)) : []);
   fitPage();
   markActive();
-  const stat = statText(rows.length, context.last?.count ?? 0, pages, context.state.rates);
+  // Before the first render there is no note to count.
+  if (!context.last) return;
+  const stat = statText(rows.length, context.last.count, pages, context.state.rates);
   if (statEl.textContent !== stat) statEl.textContent = stat;
 }
 
@@ -393,6 +395,23 @@ export function ensureVisible() {
   else if (boxBottom > bottom - EDGE) docEl.scrollTop += boxBottom - (bottom - EDGE);
 }
 
+// Blank lines at the note's end would print a page that shows nothing but the results column's
+// rule: print leaves them out, with their cells.
+function markTail() {
+  own(() => {
+    for (let i = rows.length - 1; i >= 0 && rows[i].raw.trim() === ''; i--) {
+      rows[i].el.classList.add('tail');
+      cells[i].el.classList.add('tail');
+    }
+  });
+}
+
+function unmarkTail() {
+  own(() => {
+    for (const el of page.querySelectorAll('.tail')) el.classList.remove('tail');
+  });
+}
+
 // A new width may wrap lines differently: measure everything; else only the zoom can change.
 function resized() {
   const w = ed.clientWidth;
@@ -410,6 +429,8 @@ export function initSheet() {
   sizes.observe(docEl);
   sizes.observe(ed);
   addEventListener('resize', resized);
+  addEventListener('beforeprint', markTail);
+  addEventListener('afterprint', unmarkTail);
   document.addEventListener('visibilitychange', () => {
     if (document.hidden) return;
     lastW = -1;
