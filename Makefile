@@ -5,22 +5,32 @@ JOBS ?= $(shell nproc)
 UNIT_TESTS = $(shell find tests -path tests/e2e -prune -o -name '*.test.js' -print 2>/dev/null | sort)
 E2E_TESTS = $(shell find tests/e2e -name '*.test.js' 2>/dev/null | sort)
 
-.PHONY: deps build run test test-native test-unit test-e2e soak bench clean
+.PHONY: deps configure build display run test test-native test-unit test-e2e soak bench clean
 # The suites need the finished build and share the machine: one step after another, also under -j.
 .NOTPARALLEL:
 
 deps:
 	@scripts/install-deps
 
-build: deps
-	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-	@cmake --build $(BUILD) -j $(JOBS)
+# Quiet: no line per file or target and no make's directory lines; warnings and errors in full.
+configure: deps
+	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_RULE_MESSAGES=OFF -DCMAKE_TARGET_MESSAGES=OFF >/dev/null
+compile = cmake --build $(BUILD) -j $(JOBS) $(1) -- --no-print-directory
 
-run: build
+build: configure
+	@echo "Building the program and its tests in $(BUILD)/ ..."
+	@$(call compile)
+
+# Before anything is built: the window needs a desktop session.
+display:
 	@if [ -z "$$DISPLAY$$WAYLAND_DISPLAY" ]; then \
 	  echo "make run: no display here (neither DISPLAY nor WAYLAND_DISPLAY is set); start it from a desktop session."; \
 	  exit 1; \
 	fi
+
+run: display configure
+	@echo "Building the program in $(BUILD)/ ..."
+	@$(call compile,--target quillsum)
 	@$(BUILD)/quillsum
 
 test: build test-native test-unit test-e2e

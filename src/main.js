@@ -3,10 +3,10 @@
 // request. Each step is a named operation of the modules below.
 import { IS_APP, listen } from './host/shell.js';
 import { quit } from './host/commands.js';
-import { begin } from './store/actions.js';
+import { begin, prepare } from './store/actions.js';
 import { askUser } from './store/dialogs.js';
 import { emit } from './store/events.js';
-import { loadOrDemo, resetState } from './store/notes.js';
+import { loadOrDemo } from './store/notes.js';
 import { flushAll, hasChanges } from './store/save.js';
 import { t } from './texts/texts.js';
 import * as editor from './editor/dom/editor.js';
@@ -70,7 +70,7 @@ function tellRestart() {
 
 async function start() {
   wire();
-  resetState();
+  prepare();
   await loadOrDemo();
   begin();
   // The benchmark times start-up to this mark: the open note's results on screen. A frame's

@@ -166,6 +166,14 @@ function supIntAt(s, i) {
 // 10ⁿ is exactly the decimal 1eⁿ, which 10 ** n misses for some n.
 const power = (v, n) => (v === 10 ? Number(`1e${n}`) : v ** n);
 
+// The power of ten of a result's scientific form («1,5·10²⁰») right after its mantissa, read as
+// part of the number so that a percent sign after it takes the whole number: [source, n] or null.
+function tenPowerAt(s, i) {
+  if (!s.startsWith('·10', i)) return null;
+  const exp = supIntAt(s, i + 3);
+  return exp ? ['·10' + exp[0], exp[1]] : null;
+}
+
 export function tokenize(s) {
   const lg = context.lang;
   const nr = NUM_RE[lg];
@@ -201,6 +209,11 @@ export function tokenize(s) {
         if (exp) {
           v = power(v, exp[1]);
           i += exp[0].length;
+        }
+        const ten = tenPowerAt(s, i);
+        if (ten) {
+          v *= power(10, ten[1]);
+          i += ten[0].length;
         }
         out.push({ t: 'num', v, s: src });
         continue;

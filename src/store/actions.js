@@ -11,10 +11,10 @@ import { convertNotes } from './convert.js';
 import { askUser, dlgOpen } from './dialogs.js';
 import { changed, emit } from './events.js';
 import { firstPath } from './export.js';
-import { blankNote, cur, keepText, loadDir, newNote, removeNote } from './notes.js';
+import { blankNote, cur, keepText, loadDir, newNote, removeNote, resetState } from './notes.js';
 import { canWrite, flushAll, save, saveSettings } from './save.js';
 import { firstHit, termsOf } from './search.js';
-import { SETTINGS, settingOf } from './settings.js';
+import { SETTINGS, defaultLang, settingOf } from './settings.js';
 import { nextTheme, themeNotice } from './theme.js';
 import { titleOf } from './titles.js';
 
@@ -108,6 +108,14 @@ export function openFromList(id) {
   const hit = firstHit(note.text.toLowerCase(), termsOf(context.query));
   if (hit) open(id, { s: hit.at, e: hit.at + hit.len }, 'find');
   else open(id, caretAt(0), 'open');
+}
+
+// Before the settings are read: the page's texts in the system's language, which the settings
+// most often give too, for the first paint. The load sets the language of the page.
+export function prepare() {
+  resetState();
+  setLang(defaultLang(globalThis.navigator?.language));
+  changed('prepare');
 }
 
 // The settings take effect in the engine, then the open note comes up: the first picture.

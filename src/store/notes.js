@@ -102,6 +102,8 @@ export async function loadOrDemo() {
   try {
     await load();
   } catch (error) {
+    // Nothing loaded: the page speaks the language of the state, as before anything was read.
+    setLang(state.lang);
     emit('notice', t('saveFailFile', error));
     if (!state.notes.length) {
       state.notes = demoNotes();

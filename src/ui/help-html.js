@@ -8,11 +8,14 @@ import { esc } from '../view/highlight.js';
 
 const PIECE = 'Stk';
 
+// A key written as one sign (⇧) rather than a name.
+const SIGN_RE = /^\p{S}$/u;
+
 // Odd pieces between backticks are examples, or keys.
 const marked = (text) => text.split('`').map((part, i) => {
   if (i % 2 === 0) return esc(part);
-  const tag = KEYS.has(part) ? 'kbd' : 'code';
-  return `<${tag}>${esc(part)}</${tag}>`;
+  if (!KEYS.has(part)) return `<code>${esc(part)}</code>`;
+  return `<kbd${SIGN_RE.test(part) ? ' class="sym"' : ''}>${esc(part)}</kbd>`;
 }).join('');
 
 const cells = (row) => `<tr>${row.map((text) => `<td>${marked(text)}</td>`).join('')}</tr>`;

@@ -4,7 +4,7 @@ import assert from 'node:assert/strict';
 import { test } from 'node:test';
 import { join } from 'node:path';
 import { By, Key } from 'selenium-webdriver';
-import { launch, sleep, waitFor } from './harness.js';
+import { launch, waitFor } from './harness.js';
 import { firstSaveRun, keys, notesFolder, notesOf, read } from './notes-fixture.js';
 
 // Holds the page's own quit until the test lets it go, and records the close events.
@@ -29,7 +29,8 @@ test('the first close request reaches the page once and its quit ends the progra
 
   await app.requestClose();
   await quitHeld(app);
-  await sleep(500);
+  // A second event, had the host sent one, has arrived by then.
+  await app.passed();
   assert.deepEqual(await app.script('return window.__closeEvents'), [
     { event: 'close-requested', payload: null },
   ]);

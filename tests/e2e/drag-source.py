@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """A small window in the screen's top-left corner from which a file can be dragged, as from a
-file manager. It offers URI as a text/uri-list and stays until it is ended.
+file manager. It offers URI as a text/uri-list, says "ready" once it is on the screen and "ended" when a drag
+from it is over, and stays until it is ended.
 Usage: drag-source.py URI"""
 import sys
 
@@ -18,8 +19,10 @@ area = Gtk.EventBox()
 area.drag_source_set(Gdk.ModifierType.BUTTON1_MASK, [], Gdk.DragAction.COPY)
 area.drag_source_add_uri_targets()
 area.connect("drag-data-get", lambda _w, _c, data, _i, _t: data.set_uris([uri]))
+area.connect("drag-end", lambda _w, _c: print("ended", flush=True))
 window.add(area)
 window.connect("destroy", Gtk.main_quit)
+# Only a mapped window gets the button press that starts the drag.
+window.connect("map-event", lambda _w, _e: print("ready", flush=True))
 window.show_all()
-print("ready", flush=True)
 Gtk.main()

@@ -48,9 +48,7 @@ test('typing updates results and reaches the file; paste, copy and cut are plain
 
   await app.xdotool('search', '--onlyvisible', '--name', 'Quillsum', 'windowfocus', '--sync');
   await app.xdotool('key', 'dead_circumflex', 'e');
-  await waitFor(async () => (await shown(app)).endsWith('bê|'), 'the composed character');
-  await sleep(300);
-  assert.equal(await shown(app), 'Rechnung\nx = 2 * 3 + 1\na\nbê|');
+  await waitFor(async () => (await shown(app)) === 'Rechnung\nx = 2 * 3 + 1\na\nbê|', 'the composed character');
   await waitFor(() => read(file) === 'Rechnung\nx = 2 * 3 + 1\na\nbê', 'the composed text in the file');
 
   // Copy and cut put the selected characters on the clipboard; cut takes them out of the note.
@@ -118,6 +116,7 @@ test('undo and redo step over typing paused for a second, and the buttons follow
   const app = await launch(t, { prepare: withNote('Verlauf', 'Verlauf\n') });
   assert.deepEqual(await dimmed(app), [true, true]);
   await keys(app, Key.chord(Key.CONTROL, Key.END), '12');
+  // The user's pause, longer than the second that joins keys into one step.
   await sleep(1200);
   await keys(app, '34');
   assert.deepEqual(await dimmed(app), [false, true]);

@@ -4,15 +4,16 @@
 import assert from 'node:assert/strict';
 import { execFile, spawn } from 'node:child_process';
 import {
-  chmodSync, existsSync, mkdtempSync, readFileSync, readdirSync, rmSync, writeFileSync,
+  chmodSync, existsSync, mkdirSync, mkdtempSync, readFileSync, readdirSync, rmSync, writeFileSync,
 } from 'node:fs';
 import { tmpdir } from 'node:os';
-import { join } from 'node:path';
+import { dirname, join } from 'node:path';
 import { test } from 'node:test';
 import { promisify } from 'node:util';
 import { By, Key } from 'selenium-webdriver';
-import { freshHome, launch, python, root, sleep, waitFor } from './harness.js';
-import { editorText, notesOf, notice, settingsPath, withNote } from './notes-fixture.js';
+import { freshHome, launch, python, root, waitFor } from './harness.js';
+import { DEMO } from '../../src/texts/demo.js';
+import { editorText, notesOf, notice, read, settingsPath, withNote } from './notes-fixture.js';
 
 const run = promisify(execFile);
 const NOTE = '# Kosten: Q1/2025?\nMiete: 700 € + 50 €\nFläche = 2 m * 3\n1/0\nText\n';
@@ -33,7 +34,7 @@ const click = async (app, css) => (await el(app, css)).click();
 // Waits for the notice, then compares, so that a wrong one is shown as it is.
 async function noticeIs(app, expected) {
   const fits = (text) => (expected instanceof RegExp ? expected.test(text) : text === expected);
-  await waitFor(async () => fits(await notice(app)), 'the notice', 5000).catch(() => {});
+  await waitFor(async () => fits(await notice(app)), 'the notice').catch(() => {});
   if (expected instanceof RegExp) assert.match(await notice(app), expected);
   else assert.equal(await notice(app), expected);
 }
@@ -67,7 +68,7 @@ test('a click on a result copies its text, Shift+click its number; other cells c
   const hit = 'return document.elementFromPoint(arguments[0], arguments[1]).id';
   assert.equal(await app.script(hit, below.x, below.y), 'res');
   await app.driver.actions().move(below).click().perform();
-  await sleep(300);
+  await app.passed();
   assert.equal(await clipboard(app), '6');
   assert.equal(await notice(app), '');
 
@@ -114,7 +115,8 @@ test('export and export with results write the chosen file with CR LF line ends'
   await clearNotice(app);
   await queueDialogs(app);
   await pick(app, 'export');
-  await sleep(300);
+  await waitFor(async () => (await dialogsAsked(app)).length, 'the dialog');
+  await app.passed();
   assert.equal(await notice(app), '');
   await queueDialogs(app, app.folders.home);
   await pick(app, 'export');
@@ -216,12 +218,16 @@ test('the status text and the menu open the notes folder in the file manager', a
   assert.equal(existsSync(record), false);
 });
 
-// The product on the display of a running test, with a home of its own; GTK's file printer
-// writes into its working folder, the home.
-async function startProduct(t, app, text) {
+// The product on the display of a running test, with a home of its own, started from another
+// folder than its documents: the dialogs must not propose the working folder.
+async function startProduct(t, app, text, lang = 'de') {
   const folders = freshHome();
   t.after(() => rmSync(folders.home, { recursive: true, force: true }));
   withNote('Druck', text)(folders);
+  mkdirSync(dirname(settingsPath(folders)), { recursive: true });
+  writeFileSync(settingsPath(folders), JSON.stringify({ lang }));
+  const cwd = join(folders.home, 'work');
+  mkdirSync(cwd);
   const env = {
     ...app.env,
     HOME: folders.home,
@@ -229,27 +235,53 @@ async function startProduct(t, app, text) {
     XDG_DATA_HOME: folders.data,
     XDG_CACHE_HOME: join(folders.home, '.cache'),
   };
-  const child = spawn(join(root, 'build', 'quillsum'), [], { env, cwd: folders.home, detached: true, stdio: 'ignore' });
+  const child = spawn(join(root, 'build', 'quillsum'), [], { env, cwd, detached: true, stdio: 'ignore' });
   t.after(() => {
     if (child.exitCode === null) process.kill(-child.pid, 'SIGKILL');
   });
   const xdotool = (...args) => run('xdotool', args, { env });
   const windowOf = (name) =>
     xdotool('search', '--all', '--onlyvisible', '--pid', String(child.pid), '--name', name).then(
-      ({ stdout }) => stdout.trim(),
+      ({ stdout }) => stdout.trim().split('\n')[0],
       () => '',
     );
   const win = await waitFor(() => windowOf('^Quillsum$'), 'the product window');
-  await waitFor(() => existsSync(settingsPath(folders)), 'its start-up');
-  return { home: folders.home, win, xdotool, windowOf };
+  // The product's dialog: its one visible window besides the main one.
+  const dialogOf = () =>
+    xdotool('search', '--onlyvisible', '--pid', String(child.pid)).then(
+      ({ stdout }) => stdout.trim().split('\n').find((id) => id && id !== win) ?? '',
+      () => '',
+    );
+  await waitFor(() => read(settingsPath(folders))?.includes('activeFile'), 'its start-up');
+  const filesIn = (dir, ending) => readdirSync(dir).filter((file) => file.endsWith(ending));
+  // Keys to a window of the product for as long as it is there, until `done` gives a value: a
+  // dialog takes keys only once it has filled itself.
+  const keysUntil = async (keys, done, what) => {
+    await waitFor(dialogOf, 'the dialog');
+    return waitFor(async () => {
+      const value = done();
+      if (value) return value;
+      const id = await dialogOf();
+      if (id) {
+        await xdotool('windowfocus', '--sync', id).catch(() => {});
+        await xdotool('key', ...keys).catch(() => {});
+      }
+      return null;
+    }, what, 30000);
+  };
+  return { folders, cwd, win, xdotool, filesIn, keysUntil };
 }
 
-const centreOf = (app, css) =>
-  app.script(
-    `const r = document.querySelector(arguments[0]).getBoundingClientRect();
-     return [r.x + r.width / 2, r.y + r.height / 2].map(Math.round).map(String);`,
-    css,
-  );
+// The program's print command through GTK's dialog, whose only printer is "Print to File".
+async function printToFile(product) {
+  await product.xdotool('windowfocus', '--sync', product.win);
+  await product.xdotool('key', 'ctrl+p');
+  const { documents } = product.folders;
+  const name = await product.keysUntil(['Down', 'Return'], () => product.filesIn(documents, '.pdf')[0], 'the PDF');
+  const pdf = join(documents, name);
+  const info = await waitFor(async () => (await run('pdfinfo', [pdf]).catch(() => null))?.stdout, 'a whole PDF');
+  return { pdf, info, pages: Number(info.match(/^Pages: +(\d+)$/m)[1]) };
+}
 
 // WebKit ignores window.print() in a view under automation, so there the page's print path is
 // counted; the product on the same display then prints through GTK's dialog into a PDF file.
@@ -264,28 +296,8 @@ test('print: the menu entry and Ctrl+P call the print command; the product print
   assert.equal(await app.script('return __printed'), 2);
 
   const product = await startProduct(t, app, text);
-  // Both windows lay out alike, so the automated page tells where the menu's entries are.
-  const geometry = async (id) => (await product.xdotool('getwindowgeometry', id)).stdout.split('\n').slice(1).join();
-  const { stdout } = await app.xdotool('search', '--onlyvisible', '--name', '^Quillsum$');
-  const automated = stdout.trim().split('\n').find((id) => id !== product.win);
-  assert.equal(await geometry(product.win), await geometry(automated));
-  const button = await centreOf(app, '#fileBtn');
-  await app.script('document.getElementById("fileMenu").hidden = false');
-  const entry = await centreOf(app, '#fileMenu [data-act="print"]');
-  await product.xdotool('mousemove', '--window', product.win, ...button, 'click', '1');
-  await sleep(300);
-  await product.xdotool('mousemove', '--window', product.win, ...entry, 'click', '1');
-
-  const dialog = await waitFor(() => product.windowOf('^Drucken$'), 'the print dialog');
-  await product.xdotool('windowfocus', '--sync', dialog);
-  await sleep(500);
-  // The only printer is "Print to File": select it, then print.
-  await product.xdotool('key', 'Down');
-  await sleep(300);
-  await product.xdotool('key', 'Return');
-  const name = await waitFor(() => readdirSync(product.home).find((file) => file.endsWith('.pdf')), 'the PDF');
-  const pdf = join(product.home, name);
-  const info = await waitFor(async () => (await run('pdfinfo', [pdf]).catch(() => null))?.stdout, 'a whole PDF');
+  const { pdf, info } = await printToFile(product);
+  assert.deepEqual(product.filesIn(product.cwd, '.pdf'), []);
   assert.match(info, /^Pages: +1$/m);
   assert.match(info, /^Page size: +595(\.\d+)? x 842(\.\d+)? pts \(A4\)$/m);
   const printed = (await run('pdftotext', ['-layout', pdf, '-'])).stdout;
@@ -296,4 +308,52 @@ test('print: the menu entry and Ctrl+P call the print command; the product print
   // The sheet's 16 mm margin, 45.35 pt, on the left.
   const [, left] = (await run('pdftotext', ['-bbox', pdf, '-'])).stdout.match(/<word xMin="([\d.]+)"/);
   assert.ok(Math.abs(Number(left) - 45.35) < 1, left);
+});
+
+test('a note whose last line begins a new page prints exactly the pages with lines', async (t) => {
+  const app = await launch(t);
+  // 45 lines of one row fill a page; the 46th begins the second.
+  const lines = Array.from({ length: 46 }, (_, i) => `Zeile ${i + 1}: ${i + 1} kg`);
+  for (const [what, text, lang, pages] of [
+    ['46 lines', lines.join('\n'), 'de', 2],
+    ['46 lines and a line feed', `${lines.join('\n')}\n`, 'de', 2],
+    ['the English demo note', DEMO.en, 'en', null],
+  ]) {
+    await t.test(what, async (t) => {
+      const product = await startProduct(t, app, text, lang);
+      const { pdf, pages: printed } = await printToFile(product);
+      if (pages !== null) assert.equal(printed, pages);
+      for (let page = 1; page <= printed; page++) {
+        const words = (await run('pdftotext', ['-f', String(page), '-l', String(page), pdf, '-'])).stdout.trim();
+        assert.notEqual(words, '', `page ${page} of ${printed} is empty`);
+      }
+    });
+  }
+});
+
+const centreOf = (app, css) =>
+  app.script(
+    `const r = document.querySelector(arguments[0]).getBoundingClientRect();
+     return [r.x + r.width / 2, r.y + r.height / 2].map(Math.round).map(String);`,
+    css,
+  );
+
+test('the export dialog proposes the note\'s title in the documents folder', async (t) => {
+  const app = await launch(t, { prepare: withNote('Druck', '# Bericht\n1 + 2\n') });
+  const product = await startProduct(t, app, '# Bericht\n1 + 2\n');
+  // Both windows lay out alike, so the automated page tells where the menu's entries are.
+  const geometry = async (id) => (await product.xdotool('getwindowgeometry', id)).stdout.split('\n').slice(1).join();
+  const { stdout } = await app.xdotool('search', '--onlyvisible', '--name', '^Quillsum$');
+  const automated = stdout.trim().split('\n').find((id) => id !== product.win);
+  assert.equal(await geometry(product.win), await geometry(automated));
+  const button = await centreOf(app, '#fileBtn');
+  await app.script('document.getElementById("fileMenu").hidden = false');
+  const entry = await centreOf(app, '#fileMenu [data-act="export"]');
+  // The second click meets the menu that the first one opened.
+  await product.xdotool('mousemove', '--window', product.win, ...button, 'click', '1',
+    'mousemove', '--window', product.win, ...entry, 'click', '1');
+  const { documents } = product.folders;
+  const exported = join(documents, 'Bericht.txt');
+  await product.keysUntil(['Return'], () => read(exported) === '# Bericht\r\n1 + 2\r\n', 'the note exported');
+  assert.deepEqual(product.filesIn(product.cwd, '.txt'), []);
 });

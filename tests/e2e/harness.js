@@ -202,6 +202,20 @@ export async function launch(t, { prepare, lang = 'de', env: extra = {}, wrapper
          (${expression}).then((value) => done({ value }), (error) => done({ error }));`,
         ...args,
       ),
+    // For checks that something does not happen: resolves once the page has run every timer due
+    // within `ms` from now (its save delay, say) and the host has answered what they sent, and
+    // what those answers sent in turn. Ordered by the page's own clock, not by a wait here.
+    passed: async (ms = 0) => {
+      await session.executeAsyncScript('setTimeout(arguments[arguments.length - 1], arguments[0])', ms).catch(() => {});
+      for (let step = 0; step < 3; step++) {
+        await session
+          .executeAsyncScript(
+            `const done = arguments[arguments.length - 1];
+             window.__QUILLSUM__.invoke('load_config', {}).then(() => done(), () => done());`,
+          )
+          .catch(() => {});
+      }
+    },
     // How many viewable windows named "Quillsum" are on the display.
     windowCount: async () => {
       const { stdout } = await runHelper('close-window.py', display, 'Quillsum', '--count');

@@ -6,7 +6,7 @@ import { join } from 'node:path';
 import { test } from 'node:test';
 import { By, Key } from 'selenium-webdriver';
 import { I18N } from '../../src/texts/texts.js';
-import { launch, sleep, waitFor } from './harness.js';
+import { launch, waitFor } from './harness.js';
 import { editorText, firstSaveRun, notesFolder, notesOf, notice, read, settingsPath, titles } from './notes-fixture.js';
 
 const now = Date.now() / 1000;
@@ -85,25 +85,31 @@ test('switching to English with Yes rewrites every note\'s numbers and writes th
 
   // The flag of the language in use does nothing.
   await clickFlag(app, 'de', true);
-  await sleep(300);
+  await app.passed();
   assert.deepEqual(await asked(app), []);
   assert.equal(await notice(app), '');
 
-  // When the notice shows and when each file changes, on the one clock of this machine.
-  const changed = new Map();
-  const watcher = watch(notesOf(app.folders), (event, name) => changed.has(name) || changed.set(name, Date.now()));
+  // Which notes' writes went out before the notice showed: the switch's own save run, not the
+  // one that would follow 600 ms later.
+  const changed = new Set();
+  const watcher = watch(notesOf(app.folders), (event, name) => changed.add(name));
   t.after(() => watcher.close());
   await app.script(`const box = document.getElementById('toast');
-    new MutationObserver(() => { window.__langSetAt ??= Date.now(); }).observe(box, { childList: true });`);
+    const shell = window.__QUILLSUM__;
+    const invoke = shell.invoke;
+    window.__written = [];
+    shell.invoke = (command, args) => {
+      if (command === 'write_note') window.__written.push(args.oldName);
+      return invoke(command, args);
+    };
+    new MutationObserver(() => { window.__writtenAtNotice ??= [...window.__written]; }).observe(box, { childList: true });`);
   await clickFlag(app, 'en', true);
   await switched(app, 'en');
   assert.deepEqual(await asked(app), [I18N.en.convAsk]);
   for (const [name, text] of Object.entries(ENGLISH)) {
     await waitFor(() => fileOf(app, name) === text, `${name} in English notation`);
   }
-  // Written with the switch, not by the save run 600 ms after it.
-  const noticeAt = await app.script('return window.__langSetAt');
-  for (const name of ['Angebot.calc', 'Einkauf.calc']) assert.ok(changed.get(name) - noticeAt < 450, name);
+  assert.deepEqual((await app.script('return window.__writtenAtNotice')).sort(), ['Angebot', 'Einkauf']);
   assert.equal(changed.has('Notiz.calc'), false);
   await waitFor(() => storedLang(app) === 'en', 'the settings with the new language');
   assert.equal(await editorText(app), ENGLISH.Angebot);
@@ -137,7 +143,7 @@ test('switching with No keeps every note, yet the interface and the reading of n
   assert.equal(await app.script('return document.getElementById("undoBtn").classList.contains("dim")'), true);
   await app.driver.findElement(By.id('ed')).click();
   await app.driver.actions().keyDown(Key.CONTROL).sendKeys('z').keyUp(Key.CONTROL).perform();
-  await sleep(200);
+  await app.passed();
   assert.equal(await editorText(app), typed);
 });
 
@@ -171,4 +177,22 @@ test('the help drawer and the page language follow the switch in both directions
   assert.equal(german.rows.Kombiniert, 'm², mm³, km/h, m/s², Stk/h, €/Stk, l/min, N/mm², 1/min …');
   assert.equal(german.privacy, I18N.de.privacyApp.replace('{0}', dir));
   assert.equal(Object.keys(german.rows).length, Object.keys(englishRows).length);
+});
+
+test('in the help every example and key stays on one line, and the shift sign is drawn at the text\'s size', async (t) => {
+  for (const lang of ['de', 'en']) {
+    await t.test(lang, async (t) => {
+      const app = await launch(t, { lang });
+      await app.driver.findElement(By.id('helpBtn')).click();
+      const broken = await app.script(`return [...document.querySelectorAll('#helpBody code, #helpBody kbd')]
+        .filter((chip) => chip.getClientRects().length > 1).map((chip) => chip.textContent)`);
+      assert.deepEqual(broken, []);
+      // The sign's drawn height against a capital's, in the font the key box uses.
+      const [sign, capital] = await app.script(`const key = [...document.querySelectorAll('#helpBody kbd')].find((k) => k.textContent === '⇧');
+        const ctx = document.createElement('canvas').getContext('2d');
+        ctx.font = getComputedStyle(key).font;
+        return ['⇧', 'K'].map((c) => { const m = ctx.measureText(c); return m.actualBoundingBoxAscent + m.actualBoundingBoxDescent; });`);
+      assert.ok(sign >= capital, `the sign is ${sign} px high, a capital ${capital} px`);
+    });
+  }
 });

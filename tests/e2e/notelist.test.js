@@ -5,7 +5,7 @@ import { existsSync, readdirSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { test } from 'node:test';
 import { By, Key } from 'selenium-webdriver';
-import { launch, sleep, waitFor } from './harness.js';
+import { launch, waitFor } from './harness.js';
 import { calcFiles, editorText, keys, notesFolder, notesOf, read, retryRow } from './notes-fixture.js';
 
 const trashOf = (folders) => join(notesOf(folders), '.papierkorb');
@@ -121,7 +121,7 @@ test('the search marks its words, counts the hits, and Enter and Escape open and
   await search(app, 'xyz');
   assert.deepEqual(await sidebar(app), { hits: 'Keine Treffer', rows: [] });
   await box.sendKeys(Key.ENTER);
-  await sleep(200);
+  await app.passed();
   assert.equal(await editorText(app), 'Zeiten\nDauer: 2 h\nZeitplan lauf');
 
   // Blanks are no search, but the clear button shows; it empties the box and keeps the focus there.
@@ -146,14 +146,18 @@ test('a folder of 250 notes lists every one newest first, and a search and a new
   assert.deepEqual((await sidebar(app)).rows.map((row) => row.on), all.map((_, i) => i === 0));
 
   // The last row, scrolled to and opened: the list is drawn again and stays where it was.
-  await app.script('const list = document.getElementById("notes"); list.scrollTop = list.scrollHeight');
-  await sleep(200);
-  const scrolled = await app.script('return document.getElementById("notes").scrollTop');
+  // Rows coming into sight take their real height, which moves the end: scroll until it stays.
+  const scrolled = await waitFor(() => app.call(`const done = arguments[arguments.length - 1];
+    const list = document.getElementById('notes');
+    list.scrollTop = list.scrollHeight;
+    const top = list.scrollTop;
+    requestAnimationFrame(() => requestAnimationFrame(() => {
+      done(list.scrollTop === top && top + list.clientHeight >= list.scrollHeight - 1 ? top : false);
+    }));`), 'the list scrolled to its end');
   await (await app.driver.findElement(By.css('#notes .note:last-child .open'))).click();
   await waitFor(async () => (await editorText(app)).startsWith('Notiz 249\n'), 'the last note open');
-  await sleep(300);
+  await waitFor(async () => (await sidebar(app)).rows.at(-1).on, 'the list drawn with the last row open');
   assert.equal(await app.script('return document.getElementById("notes").scrollTop'), scrolled);
-  assert.equal((await sidebar(app)).rows.at(-1).on, true);
 
   // A new search while the rows of the last one are still coming (both in one task): only the
   // new hits stay.
@@ -164,7 +168,7 @@ test('a folder of 250 notes lists every one newest first, and a search and a new
     }`);
   const hits = all.filter((_, i) => i % 3 === 0);
   await waitFor(async () => (await titles(app)).length === hits.length, 'the rows of the hits');
-  await sleep(300);
+  await app.passed();
   assert.deepEqual(await titles(app), hits);
   assert.equal((await sidebar(app)).hits, `${hits.length} von 250 Notizen`);
 });
@@ -202,7 +206,8 @@ test('deleting asks, moves the file to the trash and reopens the open note from 
   const loaded = (await app.settle(`window.__QUILLSUM__.invoke('list_notes', { dir: arguments[0] })`, dir)).value;
 
   await clickDelete(app, 'Zwei', false);
-  await sleep(300);
+  await waitFor(() => app.script('return window.__testDialogsAsked?.length'), 'the question');
+  await app.passed();
   assert.deepEqual(await titles(app), ['Eins', 'Zwei', 'Drei', 'Vier']);
   assert.equal(
     await app.script('return window.__testDialogsAsked.at(-1).args.message'),
@@ -280,13 +285,15 @@ test('deleting waits for the note\'s running write and its rewrite, so no write 
   await waitFor(() => app.script('return Boolean(window.__release)'), 'the held write');
   await keys(app, ' b');
   await clickDelete(app, 'Eins');
-  await sleep(800);
+  await waitFor(() => app.script('return window.__testDialogsAsked?.length'), 'the question');
+  await app.passed(800);
   assert.deepEqual(await sent(), ['write_note'], 'nothing is moved while the write runs');
   await app.script('window.__release()');
   await waitFor(() => trashed(app.folders, 'Eins').length === 1, 'Eins in the trash');
   assert.deepEqual(await sent(), ['write_note', 'write_note', 'delete_note']);
   assert.equal(read(join(trashOf(app.folders), trashed(app.folders, 'Eins')[0])), 'Eins\n1 + 1 a b');
-  await sleep(1500);
+  // No later save run writes the note back.
+  await app.passed(1500);
   assert.deepEqual(calcFiles(dir), ['Zwei.calc']);
   assert.deepEqual(await titles(app), ['Zwei']);
 });

@@ -7,7 +7,7 @@ import { join } from 'node:path';
 import { pathToFileURL } from 'node:url';
 import { test } from 'node:test';
 import { RATE_SERVICES } from '../../src/host/rate-services.js';
-import { launch, python, root, sleep, waitFor } from './harness.js';
+import { launch, python, root, waitFor } from './harness.js';
 
 // A local server that counts what reaches it: a blocked request never arrives.
 async function countingServer(t) {
@@ -107,7 +107,7 @@ test('the web view never leaves the program page', async (t) => {
   ];
   for (const attempt of attempts) {
     await app.script(attempt, server.address);
-    await sleep(700);
+    await app.passed();
     assert.equal(await app.driver.getCurrentUrl(), page, attempt);
   }
   assert.equal((await app.driver.getAllWindowHandles()).length, 1);
@@ -118,11 +118,16 @@ test('the web view never leaves the program page', async (t) => {
 
 // Drags one address from a window in the screen's corner and drops it on the page.
 async function drop(app, address) {
-  await app.helper(python, [join(root, 'tests', 'e2e', 'drag-source.py'), address]);
+  const source = await app.helper(python, [join(root, 'tests', 'e2e', 'drag-source.py'), address]);
+  let ended = false;
+  source.stdout.on('data', (chunk) => {
+    ended ||= String(chunk).includes('ended');
+  });
   await app.xdotool('mousemove', '60', '60', 'mousedown', '1');
   for (let x = 90; x <= 690; x += 40) await app.xdotool('mousemove', String(x), String(Math.min(400, x)));
   await app.xdotool('mouseup', '1');
-  await sleep(1000);
+  await waitFor(() => ended, 'the end of the drag');
+  await app.passed();
 }
 
 test('a dropped file or link does not replace the page', async (t) => {

@@ -6,7 +6,7 @@ import { join } from 'node:path';
 import { test } from 'node:test';
 import { By, Key } from 'selenium-webdriver';
 import { CRYPTO_ANSWER, FIAT_ANSWER, standIn } from '../page/host/rates-stand-in.js';
-import { launch, program, root, sleep, waitFor } from './harness.js';
+import { launch, program, root, waitFor } from './harness.js';
 import { notesFolder, read, settingsPath } from './notes-fixture.js';
 import { notices, watchPage } from './page-watch.js';
 
@@ -99,7 +99,8 @@ test('a failing rate service, or one answering without rates, changes nothing an
     assert.equal(await label(app), '19.12.2025');
     assert.equal(crypto.seen.length, asked, 'no crypto request after a failed rate request');
   }
-  await sleep(800);
+  // Past a save run that a failure might have started.
+  await app.passed(800);
   assert.equal(read(settingsPath(app.folders)), settings);
 });
 
@@ -109,7 +110,7 @@ test('a service that never answers leaves the page usable, and a later run still
   await waitFor(() => fiat.seen.length === 1, 'the hanging request');
   assert.equal(await lastNotice(app), 'Lade Wechselkurse …');
   // The loading notice goes after its usual time; typing goes on, with the rates as they were.
-  await waitFor(() => app.script('return !document.getElementById("toast").classList.contains("show")'), 'the notice to hide', 4000);
+  await waitFor(() => app.script('return !document.getElementById("toast").classList.contains("show")'), 'the notice to hide');
   await (await app.driver.findElement(By.id('ed'))).click();
   await app.driver.actions().keyDown(Key.CONTROL).sendKeys(Key.END).keyUp(Key.CONTROL).perform();
   await app.driver.actions().sendKeys('2 GBP + 3 GBP').perform();

@@ -268,3 +268,46 @@ test('typing on the last visible line keeps the caret 8 px above the desk\'s bot
     assert.ok(Math.abs(seen - 8) < 1, `${width} px: the caret ${seen} px above the bottom`);
   }
 });
+
+test('error cells are drawn in the error colour and rate lines muted, in both themes', async (t) => {
+  const app = await launch(t, { prepare: notesFolder([['Farben', '1 USD = 0,9 €\n5 m + 2 kg\n3 + 4\nSumme']]) });
+  const colours = () =>
+    app.script(`return [...document.querySelectorAll('#res .grp > *')]
+      .map((cell) => [[...cell.classList].filter((c) => c !== 'cur').join(' '), getComputedStyle(cell).color])`);
+  const THEMES = {
+    light: { rate: 'rgb(99, 109, 123)', err: 'rgb(194, 65, 12)', res: 'rgb(10, 102, 194)' },
+    dark: { rate: 'rgb(154, 163, 174)', err: 'rgb(255, 138, 92)', res: 'rgb(108, 180, 255)' },
+  };
+  for (const [theme, want] of Object.entries(THEMES)) {
+    await app.script('document.documentElement.dataset.theme = arguments[0]', theme);
+    assert.deepEqual(
+      await colours(),
+      [['v rate', want.rate], ['err', want.err], ['v', want.res], ['v tot', want.res]],
+      theme,
+    );
+  }
+});
+
+test('a sheet narrowed from a wide window reaches the desk\'s height at once', async (t) => {
+  const app = await launch(t, { prepare: notesFolder([['Kurz', 'a\nb']]) });
+  const heights = () =>
+    app.script(`return [document.getElementById('page').getBoundingClientRect().height,
+      document.getElementById('doc').clientHeight]`);
+  for (const [width, height] of [[740, 800], [1400, 900], [740, 900], [1000, 600], [740, 700]]) {
+    await app.driver.manage().window().setRect({ width, height });
+    await waitFor(async () => (await app.script('return [innerWidth, innerHeight]')).join() === `${width},${height}`,
+      `a page of ${width}×${height} px`);
+    if (width > 760) continue;
+    const [sheet, desk] = await heights();
+    assert.ok(sheet >= desk, `${width}×${height}: the sheet is ${sheet} px high on a desk of ${desk} px`);
+  }
+});
+
+test('a percentage shown in the scientific form, written into a line, shows itself', async (t) => {
+  const note = '1·10⁻⁷ %\n1,5·10²⁰ %';
+  const app = await launch(t, { prepare: notesFolder([['Prozent', note]]) });
+  assert.deepEqual(
+    await app.script('return [...document.querySelectorAll("#res .grp > *")].map((c) => c.textContent)'),
+    note.split('\n'),
+  );
+});

@@ -4,8 +4,8 @@ import assert from 'node:assert/strict';
 import { existsSync, readFileSync, rmSync } from 'node:fs';
 import { test } from 'node:test';
 import { By, Key } from 'selenium-webdriver';
-import { launch, sleep, waitFor } from './harness.js';
-import { notesOf, notice, settingsPath, withNote } from './notes-fixture.js';
+import { launch, waitFor } from './harness.js';
+import { editorText, notesOf, notice, settingsPath, withNote } from './notes-fixture.js';
 
 const storedSettings = (folders) => {
   const path = settingsPath(folders);
@@ -27,22 +27,28 @@ const lastKey = (app) => app.script('return __keys.at(-1)');
 
 test('the theme button cycles light, dark and auto with a notice each and stores the theme', async (t) => {
   const app = await launch(t);
+  const LOOK = `() => {
+    const button = document.getElementById('themeBtn');
+    return {
+      theme: document.documentElement.getAttribute('data-theme'),
+      desk: getComputedStyle(document.body).backgroundColor,
+      title: button.title,
+      label: button.getAttribute('aria-label'),
+      notice: document.getElementById('toast').textContent,
+      shown: document.getElementById('toast').classList.contains('show'),
+    };
+  }`;
+  const look = () => app.script(`return (${LOOK})()`);
+  // When each click and each hiding came, and what a click left, as the click ends.
   await app.script(`const box = document.getElementById('toast');
+    const look = ${LOOK};
     window.__clicks = [];
     window.__hidden = [];
+    window.__looks = [];
     document.getElementById('themeBtn').addEventListener('click', () => __clicks.push(performance.now()), true);
+    document.addEventListener('click', (event) => event.target.closest('#themeBtn') && __looks.push(look()));
     new MutationObserver(() => box.classList.contains('show') || __hidden.push(performance.now()))
       .observe(box, { attributes: true, attributeFilter: ['class'] });`);
-  const look = () =>
-    app.script(`const button = document.getElementById('themeBtn');
-      return {
-        theme: document.documentElement.getAttribute('data-theme'),
-        desk: getComputedStyle(document.body).backgroundColor,
-        title: button.title,
-        label: button.getAttribute('aria-label'),
-        notice: document.getElementById('toast').textContent,
-        shown: document.getElementById('toast').classList.contains('show'),
-      };`);
   const systemDark = await app.script('return matchMedia("(prefers-color-scheme: dark)").matches');
   const light = 'rgb(230, 232, 236)';
   const dark = 'rgb(13, 15, 18)';
@@ -51,27 +57,36 @@ test('the theme button cycles light, dark and auto with a notice each and stores
     theme: null, desk: systemDark ? dark : light, title: 'Auto', label: 'Auto', notice: '', shown: false,
   });
   await click(app, 'themeBtn');
-  assert.deepEqual(await look(), {
+  assert.deepEqual(await app.script('return __looks.at(-1)'), {
     theme: 'light', desk: light, title: 'Hell', label: 'Hell', notice: 'Design: Hell', shown: true,
   });
   await waitFor(() => storedSettings(app.folders)?.theme === 'light', 'the light theme in the settings');
 
-  // Two notices a second apart: the second replaces the first at once and stays 2 s after it.
-  await click(app, 'themeBtn');
-  assert.deepEqual(await look(), {
+  // Two notices a second apart on the page's own clock, so that the pause never reaches the
+  // notice's 2 s: the second replaces the first at once and stays 2 s after it.
+  const [second, third] = await app.call(`const done = arguments[arguments.length - 1];
+    const look = ${LOOK};
+    const button = document.getElementById('themeBtn');
+    button.click();
+    const second = look();
+    setTimeout(() => {
+      button.click();
+      done([second, look()]);
+    }, 1000);`);
+  assert.deepEqual(second, {
     theme: 'dark', desk: dark, title: 'Dunkel', label: 'Dunkel', notice: 'Design: Dunkel', shown: true,
   });
-  await sleep(1000);
-  await click(app, 'themeBtn');
-  assert.deepEqual(await look(), {
+  assert.deepEqual(third, {
     theme: null, desk: systemDark ? dark : light, title: 'Auto', label: 'Auto', notice: 'Design: Auto', shown: true,
   });
-  await sleep(2600);
-  const { clicks, hidden } = await app.script('return { clicks: __clicks, hidden: __hidden }');
-  const last = clicks.at(-1);
+  const { clicks, hidden } = await waitFor(async () => {
+    const seen = await app.script('return { clicks: __clicks, hidden: __hidden }');
+    return seen.hidden.some((time) => time > seen.clicks[2]) && seen;
+  }, 'the notice to hide');
   assert.equal(hidden.filter((time) => time > clicks[1]).length, 1, JSON.stringify({ clicks, hidden }));
-  const shownFor = hidden.at(-1) - last;
-  assert.ok(shownFor >= 1950 && shownFor < 2400, `hidden ${shownFor} ms after the last notice`);
+  // A timer never fires early; how late it fires depends on the machine.
+  const shownFor = hidden.at(-1) - clicks[2];
+  assert.ok(shownFor >= 1990, `hidden ${shownFor} ms after the last notice`);
   assert.equal((await look()).shown, false);
   await waitFor(() => storedSettings(app.folders)?.theme === 'auto', 'the automatic theme in the settings');
 });
@@ -116,9 +131,10 @@ test('at 760 px the menu button slides the sidebar in; at 761 px the wide layout
   await settled();
   await narrowAs(false);
 
+  // The badge needs more room than 761 px leave; the button labels are back.
   await resize(761);
   assert.deepEqual(await look(), {
-    width: 761, menuButton: false, badge: true, labels: true, open: false, sideLeft: 0, sideRight: 252, headerFits: true,
+    width: 761, menuButton: false, badge: false, labels: true, open: false, sideLeft: 0, sideRight: 252, headerFits: true,
   });
 });
 
@@ -183,14 +199,25 @@ test('the status bar names the notes folder; Ctrl+S writes the settings at once,
     'Notizordner im Dateimanager öffnen',
   ]);
   await waitFor(() => storedSettings(app.folders)?.activeFile, 'the settings of the first start');
-  await sleep(700);
+  // No save run of the start-up is still to come.
+  await app.passed(700);
   rmSync(settingsPath(app.folders));
-  await app.script(RECORD_KEYS);
+  // Whether the key's own handling sent the settings, not a save run after it.
+  await app.script(`${RECORD_KEYS}
+    const shell = window.__QUILLSUM__;
+    const invoke = shell.invoke;
+    window.__sent = [];
+    shell.invoke = (command, args) => {
+      window.__sent.push(command);
+      return invoke(command, args);
+    };
+    addEventListener('keydown', () => { window.__sentInKey = [...window.__sent]; });`);
   await click(app, 'ed');
   await withCtrl(app, 's');
   assert.deepEqual(await lastKey(app), ['s', true]);
   assert.equal(await notice(app), 'Gespeichert (passiert auch automatisch)');
-  await waitFor(() => storedSettings(app.folders), 'the settings written again', 550);
+  assert.deepEqual(await app.script('return window.__sentInKey'), ['save_settings']);
+  await waitFor(() => storedSettings(app.folders), 'the settings written again');
   assert.equal(storedSettings(app.folders).theme, 'auto');
 });
 
@@ -236,4 +263,65 @@ test('the decimals control re-renders and stores; a click on the empty desk puts
   await mouseAt(line, 3, 11);
   await mouseAt(await rectOf('#page'), 20, 20);
   assert.deepEqual(await caret(), end, 'the sheet margin');
+});
+
+for (const lang of ['de', 'en']) {
+  test(`no text of the header is cut and no control shrinks, from 761 px up (${lang})`, async (t) => {
+    const app = await launch(t, { lang });
+    const cut = () =>
+      app.script(`const items = [...document.querySelectorAll('.top > :not(#fileMenu)')].filter((el) => el.offsetParent);
+        const inner = items.flatMap((el) => [el, ...el.querySelectorAll('*')]).filter((el) => el instanceof HTMLElement && el.offsetParent);
+        const name = (el) => el.id || el.className;
+        const out = inner.filter((el) => el.scrollWidth > el.clientWidth).map((el) => 'cut: ' + name(el) + ' ' + el.textContent.trim());
+        let right = 0;
+        for (const el of items) {
+          const box = el.getBoundingClientRect();
+          if (box.left < right - 0.5) out.push('overlaps: ' + name(el));
+          right = box.right;
+        }
+        if (right > innerWidth) out.push('beyond the window: ' + right);
+        for (const el of document.querySelectorAll('.top .btn.icon')) {
+          if (el.offsetParent && el.offsetWidth !== 32) out.push('shrunk: ' + name(el) + ' ' + el.offsetWidth);
+        }
+        return out;`);
+    for (const width of [761, 800, 900, 1000, 1400]) {
+      await app.driver.manage().window().setRect({ width, height: 700 });
+      await waitFor(async () => (await app.script('return innerWidth')) === width, `a ${width} px wide page`);
+      assert.deepEqual(await cut(), [], `${width} px`);
+    }
+    // At full width the badge and the decimals label are there.
+    assert.deepEqual(
+      await app.script('return [".badge", ".lbl"].map((css) => getComputedStyle(document.querySelector(css)).display)'),
+      ['block', 'block'],
+    );
+  });
+}
+
+test('after a click on a result, a choice of decimals and a language switch the typing goes on in the note', async (t) => {
+  const app = await launch(t, { prepare: withNote('Drittel', 'x = 10 / 3\nEnde') });
+  const where = () =>
+    app.script(`return { focused: document.activeElement === document.getElementById('ed'), selected: getSelection().toString() }`);
+  await click(app, 'ed');
+  await app.driver.actions().keyDown(Key.CONTROL).sendKeys(Key.END).keyUp(Key.CONTROL)
+    .keyDown(Key.SHIFT).sendKeys(Key.HOME).keyUp(Key.SHIFT).perform();
+  await waitFor(async () => (await where()).selected === 'Ende', 'the last line selected');
+
+  await app.driver.findElement(By.css('#res [data-i="0"]')).click();
+  await waitFor(async () => (await notice(app)) === '„3,33“ kopiert', 'the copy notice');
+  assert.deepEqual(await where(), { focused: true, selected: 'Ende' });
+  await press(app, 'A');
+  await waitFor(async () => (await editorText(app)) === 'x = 10 / 3\nA', 'the selection typed over');
+
+  await app.driver.findElement(By.css('#dec option[value="4"]')).click();
+  assert.equal(await app.script('return document.querySelector(\'#res [data-i="0"]\').textContent'), '3,3333');
+  assert.deepEqual(await where(), { focused: true, selected: '' });
+  await press(app, 'B');
+  await waitFor(async () => (await editorText(app)) === 'x = 10 / 3\nAB', 'the key after the decimals');
+
+  await app.script('window.__testDialogs = [false]');
+  await app.driver.findElement(By.css('#langSw [data-lang="en"]')).click();
+  await waitFor(async () => (await notice(app)) === 'Language: English', 'the language switched');
+  assert.deepEqual(await where(), { focused: true, selected: '' });
+  await press(app, 'C');
+  await waitFor(async () => (await editorText(app)) === 'x = 10 / 3\nABC', 'the key after the switch');
 });

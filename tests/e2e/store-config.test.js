@@ -7,7 +7,7 @@ import { By, Key } from 'selenium-webdriver';
 import { join } from 'node:path';
 import { test } from 'node:test';
 import { DEMO } from '../../src/texts/demo.js';
-import { launch, sleep, waitFor } from './harness.js';
+import { launch, waitFor } from './harness.js';
 import { editorText, firstSaveRun, keys, notesOf, notice, read, settingsPath } from './notes-fixture.js';
 
 const BLOCKER = 'a plain file where the settings folder belongs';
@@ -27,7 +27,7 @@ test('when the settings cannot be loaded nothing is written', async (t) => {
   await app.script(`window.__notices = 0;
     new MutationObserver(() => window.__notices++)
       .observe(document.getElementById('toast'), { childList: true, characterData: true });`);
-  await sleep(1500);
+  await app.passed(1500);
   assert.equal(await app.script('return window.__notices'), 0);
   const notesDir = notesOf(app.folders);
   assert.equal(existsSync(notesDir), false);
@@ -38,7 +38,7 @@ test('when the settings cannot be loaded nothing is written', async (t) => {
   await app.requestClose();
   const asked = () => app.script('return (window.__testDialogsAsked ?? []).length');
   await waitFor(asked, 'the question');
-  await sleep(500);
+  await app.passed();
   assert.equal(app.hasEnded(), false);
   await app.requestClose();
   assert.equal(await app.exitStatus(), 0);

@@ -7,7 +7,7 @@ import { test } from 'node:test';
 import { By, Key } from 'selenium-webdriver';
 import { convertText } from '../../src/engine/index.js';
 import { DEMO } from '../../src/texts/demo.js';
-import { launch, sleep, waitFor } from './harness.js';
+import { launch, waitFor } from './harness.js';
 import { calcFiles, editorText, firstSaveRun, notesFolder, notesOf, notice, read, settingsPath } from './notes-fixture.js';
 
 const settingsText = (record) => JSON.stringify(record, null, 2);
@@ -142,6 +142,8 @@ test('a close whose write fails asks; after No, the next close saves what was ty
   await waitFor(() => app.script('return (window.__testDialogsAsked ?? []).length'), 'the question');
   const [asked] = await app.script('return window.__testDialogsAsked');
   assert.equal(asked.args.message, 'Einige Änderungen konnten nicht gespeichert werden. Trotzdem schließen und diese Änderungen verwerfen?');
+  await app.passed();
+  assert.equal(app.hasEnded(), false);
   assert.match(await notice(app), /^Speichern fehlgeschlagen: /);
   assert.equal(await editorText(app), 'Liste\n5 kg');
 

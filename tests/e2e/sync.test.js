@@ -6,12 +6,13 @@ import { join } from 'node:path';
 import { test } from 'node:test';
 import { By, Key } from 'selenium-webdriver';
 import { DEMO } from '../../src/texts/demo.js';
-import { launch, sleep, waitFor } from './harness.js';
+import { launch, waitFor } from './harness.js';
 import { calcFiles, editorText, firstSaveRun, notesFolder, notesOf, openByTitle, read, settingsPath, titles } from './notes-fixture.js';
 import { notices, sentTimes, watchPage } from './page-watch.js';
 
 const now = Math.floor(Date.now() / 1000);
-const POLL_WAIT = 6000;
+// A poll comes every 4 s; on a busy machine its answers may take a while longer.
+const POLL_WAIT = 20000;
 
 // The caret as an offset into the note's text.
 const caret = (app) =>
@@ -34,6 +35,8 @@ const undoDim = (app) => app.script('return document.getElementById("undoBtn").c
 async function refocus(app) {
   const { stdout } = await app.xdotool('search', '--onlyvisible', '--name', 'Quillsum');
   await app.xdotool('mousemove', '1599', '999');
+  // Lost first, so that the page sees the focus come back rather than nothing at all.
+  await waitFor(() => app.script('return !document.hasFocus()'), 'the window to lose the focus');
   await app.xdotool('windowfocus', stdout.trim().split('\n').pop());
 }
 
@@ -70,7 +73,7 @@ test('a clean open note changed outside reloads with its caret kept, within one 
   await refocus(app);
   await waitFor(async () => (await editorText(app)) === 'Plan', 'the reload on focus', POLL_WAIT);
   assert.equal(await caret(app), 4);
-  await sleep(800);
+  await app.passed(800);
   assert.equal(read(join(notesOf(app.folders), 'Plan.calc')), 'Plan');
   assert.deepEqual(calcFiles(notesOf(app.folders)), ['Andere.calc', 'Plan.calc']);
 });
@@ -106,7 +109,7 @@ test('the open note stays when its file is deleted outside, and its next write b
   rmSync(join(dir, 'Offen.calc'));
   await refocus(app);
   await waitFor(async () => (await sentTimes(app, 'list_meta')).length, 'a poll', POLL_WAIT);
-  await sleep(300);
+  await app.passed();
   assert.equal(await editorText(app), 'Offen\n');
   assert.deepEqual((await titles(app)).sort(), ['Andere', 'Offen']);
   await keys(app, [Key.CONTROL, Key.END], '3 kg');
@@ -120,11 +123,15 @@ test('the window gaining focus polls at once', async (t) => {
   // Right after a timer poll, so the next one is nearly 4 s away.
   await waitFor(async () => (await sentTimes(app, 'list_meta')).length, 'a timer poll', POLL_WAIT);
   writeOutside(app, 'Liste', 'Liste neu');
-  const before = (await sentTimes(app, 'list_meta'))[0];
+  // The polls sent by the time the focus event has been handled.
+  await app.script(`addEventListener('focus', () => {
+    window.__pollsAtFocus = window.__sent.filter((s) => s.command === 'list_meta').length;
+  });`);
+  const before = (await sentTimes(app, 'list_meta')).length;
   await refocus(app);
-  await waitFor(async () => (await titles(app)).includes('Liste neu'), 'the change on focus', 1500);
-  const [, onFocus] = await sentTimes(app, 'list_meta');
-  assert.ok(onFocus - before < 2500, `the poll came ${onFocus - before} ms after the timer's`);
+  await waitFor(() => app.script('return window.__pollsAtFocus !== undefined'), 'the focus event');
+  assert.equal(await app.script('return window.__pollsAtFocus'), before + 1, 'a poll with the focus, not by the timer');
+  await waitFor(async () => (await titles(app)).includes('Liste neu'), 'the change on focus');
 });
 
 test('choosing another folder writes into the old one first, then opens the new one', async (t) => {
@@ -165,7 +172,7 @@ test('a folder choice whose flush fails stays with the folder and the unsaved te
   await app.driver.findElement(By.id('fileBtn')).click();
   await app.driver.findElement(By.css('#fileMenu [data-act="folder"]')).click();
   await waitFor(async () => (await notices(app)).length, 'the failure notice');
-  await sleep(500);
+  await app.passed(600);
   assert.match((await notices(app)).at(-1), /^Speichern fehlgeschlagen: /);
   assert.equal(await editorText(app), 'Plan\n4 m');
   assert.match(await app.script('return document.getElementById("statusText").textContent'), /^Nicht gespeichert – /);

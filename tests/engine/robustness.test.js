@@ -91,9 +91,12 @@ test('random results in both languages and every decimals setting read back to t
   }
 });
 
-test('a percentage in the scientific form reads back to itself', {
-  todo: 'the percent sign takes only the power of ten before it, so «1,5·10²⁰ %» is 1.5 times 1e18',
-}, () => {
-  const text = inLang('de', () => fmtQ(Q(1.5e18, new Map(), true)).text);
-  assert.equal(readBack(text), text);
+test('a percentage in the scientific form reads back to itself', () => {
+  for (const x of [1.5e18, 1e-9, -2.5e-12, 1.2346e13]) {
+    for (const lang of ['de', 'en']) {
+      const text = inLang(lang, () => fmtQ(Q(x, new Map(), true)).text);
+      assert.match(text, /·10.*%$/);
+      assert.equal(readBack(text, lang), text, `${lang} ${x}`);
+    }
+  }
 });

@@ -30,4 +30,13 @@ Result<std::filesystem::path> user_documents_folder() {
   return home.value() / "Documents";
 }
 
+std::filesystem::path user_files_folder() {
+  std::error_code error;
+  if (auto documents = user_documents_folder();
+      documents && std::filesystem::is_directory(documents.value(), error)) {
+    return documents.value();
+  }
+  return std::filesystem::path(g_get_home_dir());
+}
+
 }  // namespace quillsum

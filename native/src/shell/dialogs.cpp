@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/folders.hpp"
 #include "shell/dialog_answer.hpp"
 #include "shell/shell_state.hpp"
 
@@ -99,7 +100,11 @@ void chooser_answered(GtkNativeDialog* dialog, gint response, gpointer data) noe
 }
 
 // Opens the chooser at the page's default path: a folder, the file to save as, or the file to pick.
+// Without a folder in it, the chooser starts in the user's documents, never in the working folder.
 void start_at(GtkFileChooser* chooser, const std::filesystem::path& start, bool save) {
+  if (!start.has_parent_path()) {
+    gtk_file_chooser_set_current_folder(chooser, user_files_folder().c_str());
+  }
   if (start.empty()) return;
   std::error_code error;
   if (std::filesystem::is_directory(start, error)) {

@@ -1,5 +1,6 @@
 // Printing: the sheet prints on A4 with 16 mm margins on every page. WebKitGTK repeats neither a
 // block's padding at page breaks nor the CSS page margins, so the margins come from the page setup.
+#include "platform/folders.hpp"
 #include "shell/gobject_ptr.hpp"
 #include "shell/shell_state.hpp"
 
@@ -17,6 +18,10 @@ gboolean on_print(WebKitWebView*, WebKitPrintOperation* operation, gpointer) noe
   gtk_page_setup_set_left_margin(setup.get(), margin_mm, GTK_UNIT_MM);
   gtk_page_setup_set_right_margin(setup.get(), margin_mm, GTK_UNIT_MM);
   webkit_print_operation_set_page_setup(operation, setup.get());
+  // "Print to file" writes into the user's documents, not into the working folder.
+  const auto settings = adopt(gtk_print_settings_new());
+  gtk_print_settings_set(settings.get(), GTK_PRINT_SETTINGS_OUTPUT_DIR, user_files_folder().c_str());
+  webkit_print_operation_set_print_settings(operation, settings.get());
   return FALSE;  // the web view's own handler shows the print dialog
 }
 

@@ -1,8 +1,9 @@
 // Copying to the clipboard: one result by a click on its cell (the number alone with Shift),
 // and the whole note with its results by the copy button.
 import { context } from '../../context.js';
-import { t } from '../../texts/texts.js';
+import { placeCaret } from '../../store/actions.js';
 import { withResults } from '../../store/export.js';
+import { t } from '../../texts/texts.js';
 import { toast } from './toast.js';
 
 // The web view's copy command, for when the clipboard interface refuses: it copies what is selected.
@@ -32,8 +33,10 @@ export async function copy(text) {
   }
 }
 
-// Error cells and empty cells carry no class `v`, so a click on them copies nothing.
+// Error cells and empty cells carry no class `v`, so a click on them copies nothing. Any click
+// in the column leaves the typing in the note, where it was.
 export async function copyResult(event) {
+  placeCaret(context.sel.s, context.sel.e);
   const cell = event.target.closest('.v');
   if (!cell) return;
   const r = context.last?.lines[Number(cell.dataset.i)];

@@ -8,6 +8,7 @@ import { on } from '../../store/events.js';
 const ORDER = ['top', 'texts', 'settings', 'status', 'sheet', 'list', 'selection', 'active', 'history', 'caret'];
 
 const REDRAW = {
+  prepare: ['texts', 'settings'],
   start: ['texts', 'settings', 'status', 'top', 'sheet', 'list', 'selection', 'history'],
   open: ['top', 'sheet', 'list', 'selection', 'history'],
   // Opened at a search hit, which is scrolled into view.
@@ -17,7 +18,8 @@ const REDRAW = {
   undo: ['sheet', 'list', 'selection', 'history', 'caret'],
   reload: ['sheet', 'selection', 'history'],
   lang: ['texts', 'settings', 'status', 'sheet', 'list', 'selection', 'history'],
-  setting: ['settings', 'sheet'],
+  // The typing goes on in the note after a control was used.
+  setting: ['settings', 'sheet', 'selection'],
   query: ['list', 'sheet'],
   list: ['list'],
   // A write failed, or succeeded again: the status line says so.

@@ -265,7 +265,9 @@ function arrange(measure) {
   placeBreaks(pages > 1 ? breakTops(pages, marginOf(getComputedStyle(page).paddingTop)) : []);
   fitPage();
   markActive();
-  const stat = statText(rows.length, context.last?.count ?? 0, pages, context.state.rates);
+  // Before the first render there is no note to count.
+  if (!context.last) return;
+  const stat = statText(rows.length, context.last.count, pages, context.state.rates);
   if (els.stat.textContent !== stat) els.stat.textContent = stat;
 }
 
@@ -336,6 +338,23 @@ function fitPage() {
   if (page.style.getPropertyValue('--z') !== z) page.style.setProperty('--z', z);
 }
 
+// Blank lines at the note's end would print a page that shows nothing but the results column's
+// rule: print leaves them out, with their cells.
+function markTail() {
+  own(() => {
+    for (let i = rows.length - 1; i >= 0 && rows[i].raw.trim() === ''; i--) {
+      rows[i].el.classList.add('tail');
+      cells[i].el.classList.add('tail');
+    }
+  });
+}
+
+function unmarkTail() {
+  own(() => {
+    for (const el of page.querySelectorAll('.tail')) el.classList.remove('tail');
+  });
+}
+
 // A new width may wrap lines differently: measure everything; else only the zoom can change.
 function resized() {
   const w = ed.clientWidth;
@@ -353,6 +372,8 @@ export function init() {
   sizes.observe(els.doc);
   sizes.observe(ed);
   addEventListener('resize', resized);
+  addEventListener('beforeprint', markTail);
+  addEventListener('afterprint', unmarkTail);
   document.addEventListener('visibilitychange', () => {
     if (document.hidden) return;
     lastW = -1;

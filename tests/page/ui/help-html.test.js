@@ -42,7 +42,7 @@ test('the help shows examples as code, keys as keys, and its texts literally', (
     '<td><code>Summe</code> &amp; <code>Total</code></td>',
     'Umrechnen mit <code>in</code>, <code>als</code>, <code>-&gt;</code>',
     '<td><kbd>Strg</kbd>+<kbd>K</kbd></td>',
-    '<td><kbd>⇧</kbd> + Klick</td>',
+    '<td><kbd class="sym">⇧</kbd> + Klick</td>',
     '<h3>Einheiten</h3><div class="units"><div><b>Länge</b><span>m, mm',
     '<div><b>Kombiniert</b><span>m², mm³, km/h, m/s², Stk/h, €/Stk, l/min, N/mm², 1/min …</span></div></div>',
     '<h3>Datenschutz</h3><p>Quillsum läuft vollständig',
