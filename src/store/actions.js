@@ -2,7 +2,7 @@
 // state, evaluates the open note when its results may change (copy and export read them from
 // `context.last`), decides when to save, and emits one 'change' event.
 import { context } from '../context.js';
-import { evaluate, fmtDate, setLang } from '../engine/index.js';
+import { evaluateIncremental, fmtDate, setLang } from '../engine/index.js';
 import { fetchRates } from '../host/rates-fetch.js';
 import { createHistory } from '../editor/history.js';
 import { renumber } from '../editor/lists.js';
@@ -26,9 +26,10 @@ export const canRedo = () => history.canRedo();
 
 const caretAt = (pos) => ({ s: pos, e: pos });
 
-// The open note's results, where the sheet, the copy and the export read them.
+// The open note's results, where the sheet, the copy and the export read them. Evaluating on
+// from the last results redoes only the lines a change reaches.
 function evaluateOpen() {
-  context.last = evaluate(context.text);
+  context.last = evaluateIncremental(context.last, context.text);
 }
 
 // The editor's text into the open note; answers whether the note changed.
