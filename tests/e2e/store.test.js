@@ -101,7 +101,8 @@ test('an edit is written 600 ms after the last key, and a new first line renames
   await typeIntoEditor(app, Key.HOME, 'Neuer ');
   await waitFor(() => existsSync(join(dir, 'Neuer Einkauf.calc')), 'the renamed file');
   assert.equal(read(join(dir, 'Neuer Einkauf.calc')), 'Neuer Einkauf\n3 * 4');
-  assert.deepEqual(calcFiles(dir), ['Neuer Einkauf.calc']);
+  // The host writes the new name first and removes the old one after it.
+  await waitFor(() => calcFiles(dir).join() === 'Neuer Einkauf.calc', 'the old file gone');
   await waitFor(() => read(settingsPath(app.folders))?.includes('"activeFile": "Neuer Einkauf"'), 'the new activeFile');
   // No write goes out sooner than 600 ms after the key before it.
   let lastKey = null;
