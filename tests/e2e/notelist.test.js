@@ -180,6 +180,15 @@ test('a folder of 3,000 notes starts with only the rows in sight drawn, scrolls 
   await waitFor(async () => (await drawn())[0] === 'Akte 0', 'the newest row');
   assert.ok((await drawn()).length < 200, 'only the rows in sight and a margin are drawn');
 
+  // A typing pause brings the new title into its row; every other row stays the element it was.
+  await app.script('for (const row of document.querySelectorAll("#notes .note")) row.__title = row.querySelector(".t").textContent');
+  await keys(app, Key.END, ' neu');
+  await waitFor(async () => (await drawn())[0] === 'Akte 0 neu', 'the new title in its row');
+  assert.deepEqual(
+    await app.script('return [...document.querySelectorAll("#notes .note .t")].filter((t) => t.closest(".note").__title !== t.textContent).map((t) => t.textContent)'),
+    ['Akte 0 neu'],
+  );
+
   // Scrolled to the end as a user drags the scroll bar there, the oldest note is the last row.
   await waitFor(() => app.call(`const done = arguments[arguments.length - 1];
     const list = document.getElementById('notes');
@@ -196,7 +205,7 @@ test('a folder of 3,000 notes starts with only the rows in sight drawn, scrolls 
 
   // A search narrows the list to its hits, newest first, counted over the whole folder.
   await search(app, 'wasser');
-  const hits = entries.filter((_, i) => i % 7 === 0).map(([name]) => name);
+  const hits = ['Akte 0 neu', ...entries.filter((_, i) => i && i % 7 === 0).map(([name]) => name)];
   await waitFor(async () => (await sidebar(app)).hits === `${hits.length} von ${count} Notizen`, 'the hits line');
   assert.deepEqual(await titles(app), hits);
 });
