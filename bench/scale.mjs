@@ -214,10 +214,14 @@ const many = Array.from({ length: 10000 }, (_, i) => [`Notiz ${i}`, `Notiz ${i}\
 await withLaunch({ prepare: notesFolder([...many, ['Messung', MEASURED]]) }, async (app) => {
   figures.startMany = await startToPaint(app);
   const start = programStart(app);
-  // The oldest note's row is the list's last.
-  const last = await waitFor(() => app.script(`
-    const rows = document.querySelectorAll('#notes .note .t');
-    return rows.length && rows[rows.length - 1].textContent === 'Notiz 9999' ? performance.timeOrigin + performance.now() : null;`),
+  // The oldest note's row is the list's last, drawn once the list is scrolled to its end.
+  const last = await waitFor(() => app.call(`const done = arguments[arguments.length - 1];
+    const list = document.getElementById('notes');
+    list.scrollTop = list.scrollHeight;
+    requestAnimationFrame(() => {
+      const rows = list.querySelectorAll('.note .t');
+      done(rows.length && rows[rows.length - 1].textContent === 'Notiz 9999' ? performance.timeOrigin + performance.now() : null);
+    });`),
   'the last row', 180000).catch(() => null);
   figures.lastRow = last === null ? null : last - start;
   await app.script('document.activeElement.blur(); getSelection().removeAllRanges()');

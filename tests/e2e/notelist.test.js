@@ -6,7 +6,7 @@ import { join } from 'node:path';
 import { test } from 'node:test';
 import { By, Key } from 'selenium-webdriver';
 import { launch, waitFor } from './harness.js';
-import { calcFiles, editorText, keys, notesFolder, notesOf, read, retryRow } from './notes-fixture.js';
+import { calcFiles, editorText, everyRow, findRow, keys, notesFolder, notesOf, read, retryRow } from './notes-fixture.js';
 
 const trashOf = (folders) => join(notesOf(folders), '.papierkorb');
 const trashed = (folders, name) =>
@@ -16,16 +16,15 @@ const selected = (app) => app.script('return String(getSelection())');
 const focused = (app) => app.script('return document.activeElement.id');
 const shown = (app, id) => app.script(`return getComputedStyle(document.getElementById('${id}')).display !== 'none'`);
 
-const sidebar = (app) =>
-  app.script(`return {
-    hits: document.getElementById('hits').textContent,
-    rows: [...document.querySelectorAll('#notes .note')].map((row) => ({
-      title: row.querySelector('.open .t').innerHTML,
-      snippet: row.querySelector('.open .s')?.innerHTML ?? null,
-      date: row.querySelector('.open .d').textContent,
-      on: row.classList.contains('on'),
-    })),
-  }`);
+const sidebar = async (app) => ({
+  hits: await app.script("return document.getElementById('hits').textContent"),
+  rows: await everyRow(app, `(row) => ({
+    title: row.querySelector('.open .t').innerHTML,
+    snippet: row.querySelector('.open .s')?.innerHTML ?? null,
+    date: row.querySelector('.open .d').textContent,
+    on: row.classList.contains('on'),
+  })`),
+});
 const titles = async (app) => (await sidebar(app)).rows.map((row) => row.title);
 
 async function search(app, text) {
@@ -35,9 +34,9 @@ async function search(app, text) {
 }
 
 async function rowOf(app, title) {
-  const at = (await titles(app)).indexOf(title);
-  if (at < 0) throw new Error(`no row titled ${title}`);
-  return (await app.driver.findElements(By.css('#notes .note')))[at];
+  const row = await findRow(app, "(row) => row.querySelector('.t').innerHTML === args[0]", title);
+  if (!row) throw new Error(`no row titled ${title}`);
+  return row;
 }
 
 // Points at the row, as a user does to see its delete button, and clicks it; the question
@@ -171,6 +170,44 @@ test('a folder of 250 notes lists every one newest first, and a search and a new
   await app.passed();
   assert.deepEqual(await titles(app), hits);
   assert.equal((await sidebar(app)).hits, `${hits.length} von 250 Notizen`);
+});
+
+test('a folder of 3,000 notes starts with only the rows in sight drawn, scrolls to its last row, opens it and searches', async (t) => {
+  const count = 3000;
+  const entries = Array.from({ length: count }, (_, i) => [`Akte ${i}`, `Akte ${i}\n${i % 7 ? 'Miete' : 'Wasser'} ${i} €`, now - 60 * i]);
+  const app = await launch(t, { prepare: notesFolder(entries) });
+  const drawn = () => app.script('return [...document.querySelectorAll("#notes .note .t")].map((t) => t.textContent)');
+  await waitFor(async () => (await drawn())[0] === 'Akte 0', 'the newest row');
+  assert.ok((await drawn()).length < 200, 'only the rows in sight and a margin are drawn');
+
+  // A typing pause brings the new title into its row; every other row stays the element it was.
+  await app.script('for (const row of document.querySelectorAll("#notes .note")) row.__title = row.querySelector(".t").textContent');
+  await keys(app, Key.END, ' neu');
+  await waitFor(async () => (await drawn())[0] === 'Akte 0 neu', 'the new title in its row');
+  assert.deepEqual(
+    await app.script('return [...document.querySelectorAll("#notes .note .t")].filter((t) => t.closest(".note").__title !== t.textContent).map((t) => t.textContent)'),
+    ['Akte 0 neu'],
+  );
+
+  // Scrolled to the end as a user drags the scroll bar there, the oldest note is the last row.
+  await waitFor(() => app.call(`const done = arguments[arguments.length - 1];
+    const list = document.getElementById('notes');
+    list.scrollTop = list.scrollHeight;
+    requestAnimationFrame(() => requestAnimationFrame(() => {
+      const rows = list.querySelectorAll('.note .t');
+      done(list.scrollTop + list.clientHeight >= list.scrollHeight - 1 && rows[rows.length - 1]?.textContent === arguments[0]);
+    }));`, `Akte ${count - 1}`), 'the last row in sight');
+  const last = await app.driver.findElement(By.css('#notes .note:last-child .open'));
+  assert.equal(await last.findElement(By.css('.t')).getAttribute('textContent'), `Akte ${count - 1}`);
+  await last.click();
+  await waitFor(async () => (await editorText(app)) === `Akte ${count - 1}\nMiete ${count - 1} €`, 'the last note open');
+  await waitFor(() => app.script('return document.querySelector("#notes .note.on .t")?.textContent === arguments[0]', `Akte ${count - 1}`), 'its row marked');
+
+  // A search narrows the list to its hits, newest first, counted over the whole folder.
+  await search(app, 'wasser');
+  const hits = ['Akte 0 neu', ...entries.filter((_, i) => i && i % 7 === 0).map(([name]) => name)];
+  await waitFor(async () => (await sidebar(app)).hits === `${hits.length} von ${count} Notizen`, 'the hits line');
+  assert.deepEqual(await titles(app), hits);
 });
 
 test('a new note from the button or Ctrl+N opens at its end, ends the search and is written', async (t) => {

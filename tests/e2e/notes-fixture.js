@@ -24,7 +24,62 @@ export function notesFolder(entries) {
 
 export const editorText = (app) =>
   app.script('return [...document.querySelectorAll("#ed > .ln")].map((l) => l.textContent).join("\\n")');
-export const titles = (app) => app.script('return [...document.querySelectorAll("#notes .note .t")].map((t) => t.textContent)');
+
+// The list draws only the rows in sight: these scroll through it from its top as a user would,
+// half a screen at a time, taking each row as it comes into sight, until `found` (given the rows
+// so far, in order) answers something. Scrolled to the end, they answer `atEnd`.
+const walkRows = (found, atEnd) => `const done = arguments[arguments.length - 1];
+  const args = arguments;
+  const list = document.getElementById('notes');
+  const frame = () => new Promise((next) => requestAnimationFrame(() => requestAnimationFrame(next)));
+  (async () => {
+    const from = list.scrollTop;
+    list.scrollTop = 0;
+    await frame();
+    const seen = new Set();
+    const rows = [];
+    for (;;) {
+      for (const row of list.querySelectorAll('.note')) {
+        if (!seen.has(row)) {
+          seen.add(row);
+          rows.push(row);
+        }
+      }
+      const answer = (${found})(rows);
+      if (answer !== undefined) return done(answer);
+      if (list.scrollTop + list.clientHeight >= list.scrollHeight - 1) break;
+      list.scrollTop += Math.max(list.clientHeight / 2, 50);
+      await frame();
+    }
+    done(await (${atEnd})(rows, from));
+  })().catch((error) => done({ error: String(error) }));`;
+
+const answered = (answer) => {
+  if (answer?.error) throw new Error(answer.error);
+  return answer;
+};
+
+// Every row of the list, top to bottom, as `pick(row)` (page code) records it; the list is
+// scrolled back where it was.
+export const everyRow = async (app, pick) =>
+  answered(await app.call(walkRows('() => undefined', `async (rows, from) => {
+    const records = rows.map(${pick});
+    list.scrollTop = from;
+    await frame();
+    return records;
+  }`)));
+
+// The first row (`.note` element) for which `test(row)` (page code) holds, scrolled into sight;
+// null when none does.
+export const findRow = async (app, test, ...args) =>
+  answered(await app.call(walkRows(`(rows) => {
+    const row = rows.find(${test});
+    if (!row) return undefined;
+    row.scrollIntoView({ block: 'nearest' });
+    return row;
+  }`, '() => null'), ...args));
+
+export const titles = (app) => everyRow(app, '(row) => row.querySelector(".t").textContent');
 export const notice = (app) => app.script('return document.getElementById("toast").textContent');
 
 // Types into the editor, each piece in a call of its own: the driver lets a chord's modifiers go
@@ -56,14 +111,12 @@ export const retryRow = (step, what) =>
 // Opens the note whose row shows `title`; where rows share it, the one whose file is `file`
 // (a row without a file name line counts as "{title}.calc"), else the first.
 export async function openByTitle(app, title, file) {
-  const find = `const [title, file] = arguments;
-    const rows = [...document.querySelectorAll('#notes .note .open')]
-      .filter((row) => row.querySelector('.t').textContent === title);
-    return rows.find((row) => (row.querySelector('.f')?.textContent ?? title + '.calc') === file) ?? rows[0] ?? null`;
+  const titled = "(row) => row.querySelector('.t').textContent === args[0]";
+  const named = `(row) => (${titled})(row) && (row.querySelector('.f')?.textContent ?? args[0] + '.calc') === args[1]`;
   await retryRow(async () => {
-    const row = await app.script(find, title, file);
+    const row = (await findRow(app, named, title, file)) ?? (await findRow(app, titled, title));
     if (!row) return false;
-    await row.click();
+    await row.findElement(By.css('.open')).click();
     return app.script('return document.querySelector("#notes .note.on .t")?.textContent === arguments[0]', title);
   }, `the row of ${title}`);
 }
