@@ -16,6 +16,9 @@ const two = (n) => String(n).padStart(2, '0');
 // How each language writes a day: day, month and year joined by this.
 const DATE_SEP = { de: '.', en: '/' };
 
+// A time of day as hours and minutes joined by `sep`.
+export const clockText = (d, sep) => `${two(d.getHours())}${sep}${two(d.getMinutes())}`;
+
 export const dayText = (d, lang) =>
   [two(d.getDate()), two(d.getMonth() + 1), String(d.getFullYear()).padStart(4, '0')].join(DATE_SEP[lang] ?? DATE_SEP.de);
 

@@ -1,7 +1,7 @@
 // A note changed here while its file changed outside: the outside version moves aside, bytes
 // untouched, as a note of its own, and the user's text stays in the open note under its file.
 import { context } from '../context.js';
-import { dayText } from '../engine/rates.js';
+import { clockText, dayText } from '../engine/rates.js';
 import * as host from '../host/commands.js';
 import { t } from '../texts/texts.js';
 import { changed, emit } from './events.js';
@@ -13,7 +13,6 @@ import { firstMet, NOT_UTF8 } from './unreadable.js';
 // The host's answer to a write whose file is no longer what the page saw.
 export const CHANGED_OUTSIDE = 'changed outside';
 
-const two = (n) => String(n).padStart(2, '0');
 // The host keeps this many characters of a note name.
 const NAME_MAX = 80;
 
@@ -21,7 +20,7 @@ const NAME_MAX = 80;
 // the host turns into "-". A long name is shortened so that the host's cut never takes the mark.
 export function keptName(file, ms, lang) {
   const d = new Date(ms);
-  const mark = t('keptName', '', `${dayText(d, lang)} ${two(d.getHours())}.${two(d.getMinutes())}`);
+  const mark = t('keptName', '', `${dayText(d, lang)} ${clockText(d, '.')}`);
   return [...file].slice(0, NAME_MAX - [...mark].length).join('').trimEnd() + mark;
 }
 

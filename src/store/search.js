@@ -1,6 +1,6 @@
 // The note list's search and labels: which notes a search finds, the line shown under a hit's
 // title, the date label and the list's order. Terms come lower-cased and without blanks.
-import { dayText } from '../engine/rates.js';
+import { clockText, dayText } from '../engine/rates.js';
 import { I18N } from '../texts/texts.js';
 
 // A snippet starts this many characters before its first hit and is at most this long.
@@ -45,8 +45,6 @@ export function snippet(text, terms) {
   return (start > 0 ? '…' : '') + trimmed.slice(start, start + SNIP_LEN);
 }
 
-const two = (n) => String(n).padStart(2, '0');
-
 // The date label of a note changed at `ms`: the time for today, else the date, in local time.
 export function when(ms, now, lang) {
   const day = new Date(ms);
@@ -55,7 +53,7 @@ export function when(ms, now, lang) {
     day.getFullYear() === today.getFullYear() &&
     day.getMonth() === today.getMonth() &&
     day.getDate() === today.getDate();
-  if (sameDay) return `${inLang(I18N, lang).today}${two(day.getHours())}:${two(day.getMinutes())}`;
+  if (sameDay) return `${inLang(I18N, lang).today}${clockText(day, ':')}`;
   return dayText(day, lang);
 }
 

@@ -1,6 +1,6 @@
 // The note list as data: which notes it shows in which order, the hits line, each row's labels,
 // and which rows a scrolled window holds: the only ones drawn.
-import { termsOf, snippet, when } from '../store/search.js';
+import { sortedNotes, termsOf, snippet, when } from '../store/search.js';
 import { titleOf } from '../store/titles.js';
 import { t } from '../texts/texts.js';
 import { markHTML } from '../view/highlight.js';
@@ -35,9 +35,7 @@ export function listOf(notes, query, active, lang) {
     if (seen.has(title)) shared.add(title);
     seen.add(title);
   }
-  const shown = notes
-    .filter((note) => terms.every((term) => lowOf(note, lang).includes(term)))
-    .sort((a, b) => b.updated - a.updated);
+  const shown = sortedNotes(notes.filter((note) => terms.every((term) => lowOf(note, lang).includes(term))));
   const counted = shown.length ? t('hits', shown.length, notes.length) : t('noHits');
   return { terms, shown, shared, active, lang, hits: terms.length ? counted : '' };
 }
