@@ -64,7 +64,7 @@ for (let run = 0; run < STARTS; run++) {
       ), 'the first frame');
     startTimes.push(painted - startedAt(root));
     if (run > 0) return;
-    // A one-line change of the 1,000-line note: the input handler, which renders at once, and
+    // A one-line change of the 1,000-line note, among its lines in sight: the input handler, which renders at once, and
     // the time to the next frame, which also waits for the frame's turn.
     renders = await app.call(`
       const done = arguments[arguments.length - 1];
@@ -72,7 +72,7 @@ for (let run = 0; run < STARTS; run++) {
       const times = { handler: [], frame: [] };
       const step = (i) => {
         if (i === 60) return done(times);
-        const line = ed.children[500 + (i % 20)];
+        const line = ed.querySelectorAll('.ln')[20 + (i % 20)];
         line.firstChild ? (line.firstChild.textContent += '1') : line.append('1');
         const t0 = performance.now();
         ed.dispatchEvent(new InputEvent('input', { bubbles: true }));

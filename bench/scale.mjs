@@ -30,14 +30,14 @@ const longNote = (title, lines) =>
 const INSTALL = `
   const ed = document.getElementById('ed');
   const cell = (i) => document.querySelector('#res [data-i="' + i + '"]')?.textContent ?? null;
+  const lineCount = () => parseInt(document.getElementById('stat').textContent, 10);
   const CHECKS = {
     // The typed line's result changed.
     cell: (state) => cell(1) !== state.before,
-    // The note has this many lines, the last one with its cell.
-    lines: (state, n) => ed.children.length === n && document.querySelector('#res [data-i="' + (n - 1) + '"]') !== null,
+    // The note has this many lines (the sheet counts them once it has drawn them).
+    lines: (state, n) => lineCount() === n,
     // Another note is open: its first line and its number of lines.
-    opened: (state, n, first) =>
-      ed.children.length === n && ed.children[0]?.textContent === first && document.querySelector('#res [data-i="' + (n - 1) + '"]') !== null,
+    opened: (state, n, first) => lineCount() === n && ed.querySelector('.ln')?.textContent === first,
     // The note list changed.
     list: (state) => state.listChanged,
   };

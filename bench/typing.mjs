@@ -44,15 +44,35 @@ const INSTALL = `
       bench.shown.push(value);
     });
   }).observe(document.getElementById('res'), { childList: true, characterData: true, subtree: true });
-  const at = ed.children[line].lastChild;
+  const cells = [...document.querySelectorAll('#res > [data-i]')];
+  const at = ed.querySelectorAll('.ln')[cells.findIndex((c) => c.dataset.i === String(line))].lastChild;
   const end = at.lastChild ?? at;
   getSelection().setBaseAndExtent(end, end.length ?? end.childNodes.length, end, end.length ?? end.childNodes.length);
 `;
+
+// Only the lines in sight are drawn: the desk is scrolled, a line's height at a time, until the
+// typed line is.
+const SCROLL_TO = `const [line, done] = arguments;
+  const doc = document.getElementById('doc');
+  const frame = () => new Promise((next) => requestAnimationFrame(() => requestAnimationFrame(next)));
+  const z = Number(document.getElementById('page').style.getPropertyValue('--z')) || 1;
+  (async () => {
+    doc.scrollTop = doc.scrollHeight / 2 - doc.clientHeight / 2;
+    for (let tries = 0; tries < 50; tries++) {
+      await frame();
+      if (document.querySelector('#res [data-i="' + line + '"]')) return done();
+      const seen = [...document.querySelectorAll('#res > [data-i]')].map((c) => Number(c.dataset.i));
+      const middle = seen[seen.length >> 1];
+      doc.scrollTop += (line - middle) * 22 * z;
+    }
+    done();
+  })();`;
 
 function measure(lines) {
   return withLaunch({ prepare: withNote('Messung', longNote(lines)) }, async (app) => {
     const line = Math.floor(lines / 2);
     await app.driver.executeScript('document.getElementById("ed").focus()');
+    await app.call(SCROLL_TO, line);
     await app.script(INSTALL, line);
     const actions = () => app.driver.actions();
     // A digit and then Backspace, so the value changes with every key and the line stays short.

@@ -90,6 +90,13 @@ export function placeCaret(s, e = s) {
   changed('caret', { sel: true });
 }
 
+// Moves the caret to `to`, or the selection's moving end when it is taken from `from`, and
+// scrolls it into view: the keys that go to the note's start or end.
+export function jumpTo(to, from = to) {
+  context.sel = to < from ? { s: to, e: from, back: true } : { s: from, e: to };
+  changed('jump', { sel: true });
+}
+
 function open(id, sel, kind) {
   const note = state.notes.find((candidate) => candidate.id === id);
   state.active = id;

@@ -1,11 +1,12 @@
 // The named commands as data: the editor's keys, the page's shortcuts and the file menu's
 // entries all run these rows. A row names its key in lower case; `ctrl` (the Ctrl or the Meta
 // key) and `shift` must be as the row says where it says so, and count not where it is silent.
-// `run(env)` gets what its caller can do: the editor's `sel()`, the page's `print()`, `search()`
+// `run(env)` gets what its caller can do: the editor's `sel()` and `anchor()`, the page's `print()`, `search()`
 // and `close()`. A row without `run` only refuses the platform's own doing of the key; one with
 // `keepDefault` leaves it.
 import { tabEdit, toggleEdit } from '../editor/lists.js';
-import { addNote, listEdit, redo, saveNow, undo } from '../store/actions.js';
+import { context } from '../context.js';
+import { addNote, jumpTo, listEdit, placeCaret, redo, saveNow, undo } from '../store/actions.js';
 import { blankNote } from '../store/notes.js';
 
 export const COMMANDS = [
@@ -15,6 +16,12 @@ export const COMMANDS = [
   { name: 'redo', key: 'y', ctrl: true, scope: 'editor', run: () => redo() },
   { name: 'indent', key: 'tab', shift: false, scope: 'editor', run: (env) => listEdit(tabEdit, env.sel(), false) },
   { name: 'outdent', key: 'tab', shift: true, scope: 'editor', run: (env) => listEdit(tabEdit, env.sel(), true) },
+  // The note's start and end, which the platform would look for among the drawn lines only.
+  { name: 'toStart', key: 'home', ctrl: true, shift: false, scope: 'editor', run: () => jumpTo(0) },
+  { name: 'toEnd', key: 'end', ctrl: true, shift: false, scope: 'editor', run: () => jumpTo(context.text.length) },
+  { name: 'selectToStart', key: 'home', ctrl: true, shift: true, scope: 'editor', run: (env) => jumpTo(0, env.anchor()) },
+  { name: 'selectAll', key: 'a', ctrl: true, shift: false, scope: 'editor', run: () => placeCaret(0, context.text.length) },
+  { name: 'selectToEnd', key: 'end', ctrl: true, shift: true, scope: 'editor', run: (env) => jumpTo(context.text.length, env.anchor()) },
   // The platform's text formatting has no place in a plain-text note.
   { name: 'bold', key: 'b', ctrl: true, scope: 'editor' },
   { name: 'italic', key: 'i', ctrl: true, scope: 'editor' },

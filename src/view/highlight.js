@@ -129,12 +129,18 @@ export function hlLine(raw, names, calc) {
   return comment ? out + span('tc', esc(comment)) : out;
 }
 
-export function hang(raw) {
-  if (HEAD_RE.test(raw)) return '';
+// How many characters a line's rows after its first are indented: a list item's marker, or the
+// indent of an indented line; none for a heading.
+export function hangWidth(raw) {
+  if (HEAD_RE.test(raw)) return 0;
   const [marker, indent, bullet, num, , box] = LIST_RE.exec(raw);
-  const n = bullet || num || box
+  return bullet || num || box
     ? marker.length
     : [...indent].reduce((sum, c) => sum + (c === '\t' ? 4 : 1), 0);
+}
+
+export function hang(raw) {
+  const n = hangWidth(raw);
   return n > 0 ? `padding-left:${n}ch;text-indent:-${n}ch` : '';
 }
 

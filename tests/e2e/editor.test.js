@@ -46,7 +46,7 @@ test('typing updates results and reaches the file; paste, copy and cut are plain
   await keys(app, Key.chord(Key.SHIFT, Key.ENTER), Key.chord(Key.CONTROL, 'v'));
   assert.equal(await shown(app), 'Rechnung\nx = 2 * 3 + 1\na\nb|');
 
-  await app.xdotool('search', '--onlyvisible', '--name', 'Quillsum', 'windowfocus', '--sync');
+  await app.xdotool('search', '--onlyvisible', '--name', '^Quillsum$', 'windowfocus', '--sync');
   await app.xdotool('key', 'dead_circumflex', 'e');
   await waitFor(async () => (await shown(app)) === 'Rechnung\nx = 2 * 3 + 1\na\nbê|', 'the composed character');
   await waitFor(() => read(file) === 'Rechnung\nx = 2 * 3 + 1\na\nbê', 'the composed text in the file');

@@ -63,7 +63,7 @@ test('a click on a result copies its text, Shift+click its number; other cells c
   await clearNotice(app);
   await (await cell(3)).click();
   await (await cell(4)).click();
-  const last = await (await el(app, '#res > .grp:last-child > :last-child')).getRect();
+  const last = await (await el(app, '#res > [data-i]:last-child')).getRect();
   const below = { x: Math.round(last.x + last.width / 2), y: Math.round(last.y + last.height + 20) };
   const hit = 'return document.elementFromPoint(arguments[0], arguments[1]).id';
   assert.equal(await app.script(hit, below.x, below.y), 'res');

@@ -22,7 +22,7 @@ const ENGLISH = {
 };
 
 const fileOf = (app, name) => read(join(notesOf(app.folders), `${name}.calc`));
-const cells = (app) => app.script('return [...document.querySelectorAll("#res > .grp > *")].map((c) => c.textContent)');
+const cells = (app) => app.script('return [...document.querySelectorAll("#res > [data-i]")].map((c) => c.textContent)');
 const asked = (app) => app.script('return (window.__testDialogsAsked ?? []).map((q) => q.args.message)');
 const storedLang = (app) => JSON.parse(read(settingsPath(app.folders)) ?? '{}').lang;
 

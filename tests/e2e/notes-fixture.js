@@ -22,8 +22,59 @@ export function notesFolder(entries) {
   };
 }
 
-export const editorText = (app) =>
-  app.script('return [...document.querySelectorAll("#ed > .ln")].map((l) => l.textContent).join("\\n")');
+// The sheet draws only the lines in sight: this scrolls the desk through the note from its top as a
+// user would, half a screen at a time, and answers what `pick(line, cell)` gives for every line
+// (by the cell's line number) while it is drawn, with anything found wrong in the two columns on
+// the way: a gap in one column without its twin of the same height in the other, a line whose
+// cell is not as high as it. The desk is scrolled back where it was.
+const walkSheet = (pick) => `const done = arguments[arguments.length - 1];
+  const doc = document.getElementById('doc');
+  const ed = document.getElementById('ed');
+  const res = document.getElementById('res');
+  const frame = () => new Promise((next) => requestAnimationFrame(() => requestAnimationFrame(next)));
+  const pick = ${pick};
+  (async () => {
+    const from = doc.scrollTop;
+    doc.scrollTop = 0;
+    await frame();
+    const lines = [];
+    const faults = [];
+    for (;;) {
+      const a = [...ed.children];
+      const b = [...res.children];
+      if (a.length !== b.length) faults.push('columns of ' + a.length + ' and ' + b.length + ' children');
+      a.forEach((line, k) => {
+        const cell = b[k];
+        if (!cell) return;
+        const gap = line.classList.contains('gap');
+        if (gap !== cell.classList.contains('gap') || (gap && line.style.height !== cell.style.height)) {
+          faults.push('child ' + k + ' is a gap in one column only or of another height');
+        } else if (!gap) {
+          if (cell.style.height !== line.offsetHeight + 'px') faults.push('line ' + cell.dataset.i + ' is ' + line.offsetHeight + ' px high, its cell ' + cell.style.height);
+          lines[Number(cell.dataset.i)] ??= pick(line, cell);
+        }
+      });
+      if (doc.scrollTop + doc.clientHeight >= doc.scrollHeight - 1) break;
+      doc.scrollTop += Math.max(doc.clientHeight / 2, 50);
+      await frame();
+    }
+    for (let i = 0; i < lines.length; i++) if (!(i in lines)) faults.push('line ' + i + ' never drawn');
+    doc.scrollTop = from;
+    await frame();
+    done({ lines, faults });
+  })().catch((error) => done({ error: String(error) }));`;
+
+// What `pick(line, cell)` (a function's source, run in the page) gives for each line of the sheet.
+export async function sheetLines(app, pick) {
+  const seen = await app.call(walkSheet(pick));
+  if (seen.error) throw new Error(seen.error);
+  return seen;
+}
+
+export async function editorText(app) {
+  const { lines } = await sheetLines(app, '(line) => line.textContent');
+  return lines.join('\n');
+}
 
 // The list draws only the rows in sight: these scroll through it from its top as a user would,
 // half a screen at a time, taking each row as it comes into sight, until `found` (given the rows

@@ -8,7 +8,7 @@ import { HEAD_RE, evaluate, t as text } from '../../src/engine/index.js';
 import { DEMO } from '../../src/texts/demo.js';
 import { hang, hlLine } from '../../src/view/highlight.js';
 import { zoomText } from '../../src/view/pages.js';
-import { editorText, keys, notesFolder, notesOf, read } from './notes-fixture.js';
+import { editorText, keys, notesFolder, notesOf, read, sheetLines } from './notes-fixture.js';
 import { launch, waitFor } from './harness.js';
 import { inLang, withDecimals } from '../engine/lang.js';
 import { join } from 'node:path';
@@ -34,41 +34,34 @@ function rebuild(note) {
 // The same in `lang` with `dec` decimals, which are put back as they were afterwards.
 const rebuilt = (note, { lang = 'de', dec = 'auto' } = {}) => withDecimals(dec, () => inLang(lang, () => rebuild(note)));
 
-// What the page shows, with the expected markup read by the page's own parser.
-const SHOWN = `
-  const plain = (c) => (c ?? '').split(' ').filter((k) => k && k !== 'cur').join(' ') || null;
-  const parsed = (markup) => { const d = document.createElement('div'); d.innerHTML = markup; return d.innerHTML; };
-  const ed = document.getElementById('ed');
-  const res = document.getElementById('res');
+// What the page shows of each line and its cell, read through the sheet's window as it scrolls.
+const SHOWN = `(n, c) => {
+  const plain = (k) => (k ?? '').split(' ').filter((x) => x && x !== 'cur').join(' ') || null;
   return {
-    lines: [...ed.childNodes].map((n) => (n.nodeType === 1
-      ? { tag: n.tagName, cls: plain(n.getAttribute('class')), style: n.getAttribute('style'), html: n.innerHTML, text: n.textContent, h: n.offsetHeight }
-      : { tag: n.nodeName })),
-    // The column holds groups of cells and nothing else; empty groups go.
-    groups: [...res.childNodes].map((g) => g.nodeType === 1 && g.className === 'grp' && g.childNodes.length > 0),
-    largest: Math.max(...[...res.childNodes].map((g) => g.childNodes.length)),
-    cells: [...res.childNodes].flatMap((g) => [...g.childNodes]).map((n) => ({
-      tag: n.tagName, cls: plain(n.getAttribute('class')), i: n.dataset.i, text: n.textContent,
-      title: n.getAttribute('title'), height: n.style.height,
-    })),
-    markups: arguments[0].map(parsed),
-  };`;
+    line: { tag: n.tagName, cls: plain(n.getAttribute('class')), style: n.getAttribute('style'), html: n.innerHTML, text: n.textContent },
+    cell: { tag: c.tagName, cls: plain(c.getAttribute('class')), i: c.dataset.i, text: c.textContent, title: c.getAttribute('title'), height: c.style.height },
+    h: n.offsetHeight,
+  };
+}`;
+// The expected markup as the page's own parser reads it.
+const PARSED = `return arguments[0].map((markup) => { const d = document.createElement('div'); d.innerHTML = markup; return d.innerHTML; });`;
 
 async function assertRebuilt(app, note, options, what = '') {
   const want = rebuilt(note, options);
-  const seen = await app.script(SHOWN, want.lines.map((l) => l.markup));
+  const { lines, faults } = await sheetLines(app, SHOWN);
+  const markups = await app.script(PARSED, want.lines.map((l) => l.markup));
+  assert.deepEqual(faults, [], `the two columns ${what}`);
   assert.deepEqual(
-    seen.lines.map(({ h, ...line }) => line),
-    want.lines.map(({ cls, style, text: raw }, i) => ({ tag: 'DIV', cls, style, html: seen.markups[i], text: raw })),
+    lines.map((seen) => seen.line),
+    want.lines.map(({ cls, style, text: raw }, i) => ({ tag: 'DIV', cls, style, html: markups[i], text: raw })),
     `lines ${what}`,
   );
-  assert.ok(seen.groups.every(Boolean), `groups of cells ${what}`);
   assert.deepEqual(
-    seen.cells,
-    want.cells.map((cell, i) => ({ tag: 'DIV', ...cell, height: `${seen.lines[i].h}px` })),
+    lines.map((seen) => seen.cell),
+    want.cells.map((cell, i) => ({ tag: 'DIV', ...cell, height: `${lines[i].h}px` })),
     `cells ${what}`,
   );
-  return { ...want, largest: seen.largest };
+  return want;
 }
 
 const stat = (app) => app.script('return document.getElementById("stat").textContent');
@@ -135,13 +128,14 @@ test('after typing, merging, splitting, undoing and new decimals the sheet equal
   await waitFor(() => read(join(dir, 'Einkauf.calc')) === shownText, 'the shown text in the file');
 });
 
-test('a long note keeps its cells in small groups through cuts, undo and new lines', async (t) => {
+test('a long note drawn in part equals a rebuild through cuts, undo and new lines', async (t) => {
   const note = Array.from({ length: 300 }, (_, i) => (i % 7 ? `${i} * 2` : `# Teil ${i}`)).join('\n');
   const app = await launch(t, { prepare: notesFolder([['Lang', note]]) });
+  const drawnLines = () => app.script('return document.querySelectorAll("#ed > .ln").length');
   const check = async (what) => {
-    const { largest } = await assertRebuilt(app, await editorText(app), {}, what);
-    assert.ok(largest <= 128, `no group over 128 cells ${what}: ${largest}`);
+    await assertRebuilt(app, await editorText(app), {}, what);
   };
+  assert.ok(await drawnLines() < 300, `${await drawnLines()} of 300 lines drawn`);
   await check('at start');
   await keys(app, Key.chord(Key.CONTROL, Key.HOME), ...Array(10).fill(Key.ARROW_DOWN), Key.chord(Key.CONTROL, Key.SHIFT, Key.END), '5');
   await check('after a cut of 290 lines');
@@ -175,7 +169,7 @@ test('a note of markup is shown as text in the lines, the cells and their toolti
   await assertRebuilt(app, note);
   assert.deepEqual(
     await app.script(`return {
-      elements: document.querySelectorAll('#ed img, #ed script, #ed b, #ed i, #res .grp * *').length,
+      elements: document.querySelectorAll('#ed img, #ed script, #ed b, #ed i, #res > * *').length,
       pwned: window.pwned ?? null, title: document.title }`),
     { elements: 0, pwned: null, title: 'Quillsum' },
   );
@@ -191,7 +185,7 @@ test('46 one-row lines begin a second page; a line wrapped over three rows keeps
   const rows = await app.script(`
     const top = (el) => el.getBoundingClientRect().top;
     const lines = [...document.getElementById('ed').children];
-    const cells = [...document.querySelectorAll('#res > .grp > *')];
+    const cells = [...document.querySelectorAll('#res > [data-i]')];
     return [2, 3].map((i) => ({ line: lines[i].offsetHeight, cell: cells[i].offsetHeight, offset: Math.abs(top(lines[i]) - top(cells[i])) < 0.5 }));`);
   assert.deepEqual(rows, [{ line: 66, cell: 66, offset: true }, { line: 22, cell: 22, offset: true }]);
   // The wrapped line took two rows more: the marker stays where 265 mm of text end.
@@ -224,7 +218,7 @@ test('the current line is marked while the editor has the focus; search hits are
   const note = ['5 kg', '10kg', '3 kg + 2 kg', 'Text'].join('\n');
   const app = await launch(t, { prepare: notesFolder([['Suche', note]]) });
   const current = () =>
-    app.script(`return ['#ed > *', '#res > .grp > *'].map((items) => [...document.querySelectorAll(items)]
+    app.script(`return ['#ed > *', '#res > *'].map((items) => [...document.querySelectorAll(items)]
       .findIndex((el) => el.classList.contains('cur')))`);
   await keys(app, Key.chord(Key.CONTROL, Key.HOME), Key.ARROW_DOWN, Key.ARROW_DOWN);
   await waitFor(async () => (await current())[0] === 2, 'the third line marked');
@@ -272,7 +266,7 @@ test('typing on the last visible line keeps the caret 8 px above the desk\'s bot
 test('error cells are drawn in the error colour and rate lines muted, in both themes', async (t) => {
   const app = await launch(t, { prepare: notesFolder([['Farben', '1 USD = 0,9 €\n5 m + 2 kg\n3 + 4\nSumme']]) });
   const colours = () =>
-    app.script(`return [...document.querySelectorAll('#res .grp > *')]
+    app.script(`return [...document.querySelectorAll('#res > [data-i]')]
       .map((cell) => [[...cell.classList].filter((c) => c !== 'cur').join(' '), getComputedStyle(cell).color])`);
   const THEMES = {
     light: { rate: 'rgb(99, 109, 123)', err: 'rgb(194, 65, 12)', res: 'rgb(10, 102, 194)' },
@@ -307,7 +301,7 @@ test('a percentage shown in the scientific form, written into a line, shows itse
   const note = '1·10⁻⁷ %\n1,5·10²⁰ %';
   const app = await launch(t, { prepare: notesFolder([['Prozent', note]]) });
   assert.deepEqual(
-    await app.script('return [...document.querySelectorAll("#res .grp > *")].map((c) => c.textContent)'),
+    await app.script('return [...document.querySelectorAll("#res > [data-i]")].map((c) => c.textContent)'),
     note.split('\n'),
   );
 });

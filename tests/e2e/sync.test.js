@@ -33,7 +33,8 @@ const undoDim = (app) => app.script('return document.getElementById("undoBtn").c
 
 // The window loses the focus (the pointer leaves it) and gets it back, as a user returning to it.
 async function refocus(app) {
-  const { stdout } = await app.xdotool('search', '--onlyvisible', '--name', 'Quillsum');
+  // The window itself, not a tooltip of the program's that may be showing.
+  const { stdout } = await app.xdotool('search', '--onlyvisible', '--name', '^Quillsum$');
   await app.xdotool('mousemove', '1599', '999');
   // Lost first, so that the page sees the focus come back rather than nothing at all.
   await waitFor(() => app.script('return !document.hasFocus()'), 'the window to lose the focus');

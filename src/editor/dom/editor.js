@@ -8,7 +8,7 @@ import {
 } from '../../store/actions.js';
 import { commandsFor } from '../../ui/shortcuts.js';
 import { els } from '../../view/dom/elements.js';
-import { updateActive } from '../../view/dom/sheet.js';
+import { gapLines, updateActive } from '../../view/dom/sheet.js';
 import { editorChanges } from '../../view/dom/watch.js';
 import { lineAt, lineStarts } from '../lines.js';
 import { enterEdit, hitsBox, toggleEdit } from '../lists.js';
@@ -19,14 +19,26 @@ let composing = false;
 
 // The element read back with the offsets of `points`: only the lines the view's observer saw
 // change since the text was drawn, when it can tell.
+// The lines that are not drawn are read from the text they were drawn from, a gap element
+// standing for each stretch of them.
 function readDom(points) {
   const drawn = editorChanges();
+  if (drawn.text === null) return serialize(ed, points);
+  drawn.starts ??= lineStarts(drawn.text);
+  const { text, starts } = drawn;
   if (!drawn.all) {
-    drawn.starts ??= lineStarts(drawn.text);
-    const read = readChanged(ed, drawn.text, drawn.starts, drawn.changed, points);
+    const spanOf = (node) => {
+      const gap = gapLines(node);
+      return gap ? gap[1] - gap[0] : 1;
+    };
+    const read = readChanged(ed, text, starts, drawn.changed, points, spanOf);
     if (read) return read;
   }
-  return serialize(ed, points);
+  const gapText = (node) => {
+    const gap = gapLines(node);
+    return gap && text.slice(starts[gap[0]], gap[1] < starts.length ? starts[gap[1]] - 1 : text.length);
+  };
+  return serialize(ed, points, gapText);
 }
 
 // The element and the document selection read back, with the offsets of further `points`.
@@ -84,8 +96,15 @@ export async function takePendingInput() {
 
 const atSel = (change, ...args) => listEdit(change, curSel(), ...args);
 
+// Where the selection was started, read back, else the state's selection start.
+function anchorOf() {
+  const ds = document.getSelection();
+  if (!ds || !ds.rangeCount || !ed.contains(ds.anchorNode)) return context.sel.s;
+  return readDom([{ node: ds.anchorNode, offset: ds.anchorOffset }]).pts[0] ?? context.sel.s;
+}
+
 // The editor's commands of the command table see the selection read back.
-const env = { sel: curSel };
+const env = { sel: curSel, anchor: anchorOf };
 
 function onKeyDown(event) {
   if (event.isComposing || composing) return;

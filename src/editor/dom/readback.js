@@ -10,9 +10,11 @@ const isBreak = (n) => n.nodeType === ELEMENT && n.nodeName === 'BR';
 export const NBSP = /\u00a0/g;
 
 // Collects text and resolves points ({node, offset}) to offsets the first time they are met.
+// `gapText(node)` is the text a child of the root stands for that is not drawn, else null.
 class Reader {
-  constructor(points) {
+  constructor(points, gapText = () => null) {
     this.points = points;
+    this.gapText = gapText;
     this.pts = points.map(() => null);
     this.text = '';
   }
@@ -55,7 +57,14 @@ class Reader {
     let inText = false;
     for (let i = 0; i < kids.length; i++) {
       const n = kids[i];
-      if (isBlock(n)) {
+      const gap = this.gapText(n);
+      if (gap !== null) {
+        if (!first) this.text += '\n';
+        this.mark(root, i);
+        this.text += gap;
+        first = false;
+        inText = false;
+      } else if (isBlock(n)) {
         if (!first) this.text += '\n';
         this.mark(root, i);
         this.inline(n);
@@ -80,10 +89,10 @@ class Reader {
 }
 
 // The element's content as text and each point's offset in it (null when never met).
-export function serialize(root, points = []) {
+export function serialize(root, points = [], gapText = () => null) {
   const kids = root.childNodes;
   if (kids.length === 1 && isBreak(kids[0])) return { text: '', pts: points.map(() => 0) };
-  const r = new Reader(points);
+  const r = new Reader(points, gapText);
   r.top(root);
   return { text: r.text.replace(NBSP, ' '), pts: r.pts };
 }
@@ -92,35 +101,49 @@ export function serialize(root, points = []) {
 function readLine(el, points = []) {
   const r = new Reader(points);
   r.inline(el);
-  return { text: r.text.replace(NBSP, ' '), pts: r.pts };
+  return { text: r.text, pts: r.pts };
 }
 
 // The editor read back when only the line elements in `changed` can differ from the lines of
 // `text` (the text they were drawn from, its line starts in `starts`): the same answer as
-// `serialize`, reading only those lines. Null when the children are not those lines.
-export function readChanged(root, text, starts, changed, points = []) {
+// `serialize`, reading only those lines. `spanOf(child)` is how many lines a child of the root
+// stands for: one a drawn line, more a stretch of lines that is not drawn. Null when the
+// children do not stand for those lines or a changed element is not a drawn line.
+export function readChanged(root, text, starts, changed, points = [], spanOf = () => 1) {
   const kids = root.childNodes;
-  if (kids.length !== starts.length) return null;
-  const indexOf = (n) => Array.prototype.indexOf.call(kids, n);
-  const lineEnd = (i) => (i + 1 < starts.length ? starts[i + 1] - 1 : text.length);
-  const lines = [...changed].map(indexOf).sort((a, b) => a - b);
-  if (lines[0] === -1) return null;
-  const edits = lines.map((i) => ({ i, text: readLine(kids[i]).text, was: lineEnd(i) - starts[i] }));
-  const parts = [];
-  let from = 0;
-  for (const c of edits) {
-    parts.push(text.slice(from, starts[c.i]), c.text);
-    from = lineEnd(c.i);
+  const lineOf = new Map();
+  let count = 0;
+  for (const kid of kids) {
+    lineOf.set(kid, count);
+    count += spanOf(kid);
   }
-  parts.push(text.slice(from));
-  const out = parts.join('');
+  if (count !== starts.length) return null;
+  const lineEnd = (i) => (i + 1 < starts.length ? starts[i + 1] - 1 : text.length);
+  const edits = [];
+  for (const el of changed) {
+    const i = lineOf.get(el);
+    if (i === undefined || spanOf(el) !== 1) return null;
+    edits.push({ i, text: readLine(el).text, was: lineEnd(i) - starts[i] });
+  }
+  edits.sort((x, y) => x.i - y.i);
+  let out = text;
+  if (edits.length) {
+    const parts = [];
+    let from = 0;
+    for (const c of edits) {
+      parts.push(text.slice(from, starts[c.i]), c.text);
+      from = lineEnd(c.i);
+    }
+    parts.push(text.slice(from));
+    out = parts.join('');
+  }
   const startOf = (i) => edits.reduce((at, c) => (c.i < i ? at + c.text.length - c.was : at), starts[i]);
   const pts = points.map((p) => {
     const top = topChild(root, p.node);
-    if (top === root) return p.offset < kids.length ? startOf(p.offset) : p.offset === kids.length ? out.length : null;
+    if (top === root) return p.offset < kids.length ? startOf(lineOf.get(kids[p.offset])) : p.offset === kids.length ? out.length : null;
     if (!top) return null;
     const local = readLine(top, [p]).pts[0];
-    return local === null ? null : startOf(indexOf(top)) + local;
+    return local === null ? null : startOf(lineOf.get(top)) + local;
   });
   return { text: out.replace(NBSP, ' '), pts };
 }

@@ -27,6 +27,8 @@ const REDRAW = {
   // The user moved the selection: only the current line's mark follows.
   select: ['active'],
   caret: ['selection'],
+  // The caret went to the note's start or end, which may be far out of sight.
+  jump: ['selection', 'caret'],
 };
 
 let draw = null;

@@ -1,40 +1,65 @@
 // The sheet: the note's highlighted lines, each line's result beside it, the A4 page breaks, the
 // zoom to the desk and the current line, drawn from `context.text` and its results `context.last`.
 //
-// A render must leave exactly what a rebuild from the state would, but a keystroke changes one
-// line of thousands: so the view remembers what each line element and result cell was drawn
-// from, redraws only those whose markup or result changed, and measures only what it redrew.
-// Whatever the platform changed in the elements is noted by the view's observer (watch.js), and
-// those elements are drawn anew.
+// Only the lines in sight, a margin of screens above and below them, and the lines the selection
+// ends on are in the document; each stretch of lines between them is one gap element of the
+// height those lines would take, from the height map. A render must leave exactly what a rebuild
+// of those lines from the state would, but a keystroke changes one line of thousands: so the
+// view remembers what each line element and result cell was drawn from, redraws only those whose
+// markup or result changed, and measures only what it redrew. Whatever the platform changed in
+// the elements is noted by the view's observer (watch.js), and those elements are drawn anew.
 import { context } from '../../context.js';
 import { HEAD_RE } from '../../engine/index.js';
 import { t } from '../../texts/texts.js';
 import { termsOf } from '../../store/search.js';
-import { hang, hitRe, hlLine } from '../highlight.js';
+import { HeightMap, rowsOf } from '../heights.js';
+import { hang, hangWidth, hitRe, hlLine } from '../highlight.js';
 import { PAGE_H, breakTops, marginOf, pagesFor, statText, zoomText } from '../pages.js';
+import { covers, rangesOf, windowOf } from '../viewport.js';
 import { els } from './elements.js';
-import { groupedColumn } from './groups.js';
+import { zoomOf } from './geometry.js';
 import { markTerms } from './marks.js';
 import { topChild } from './nodes.js';
 import { drewText, own, shaken, touched } from './watch.js';
 
 // The widest window that takes the narrow layout.
 const NARROW = 760;
-const CELL_H = 22;
+const LINE_H = 22;
+// A heading's font against the text's.
+const HEAD_SCALE = 15 / 14;
+// Screens drawn above and below the lines in sight, and how much of that may scroll into sight
+// before the window moves: more than a page key's jump, so the platform always lands on a line.
+const MARGIN = 1.5;
+const KEEP = 1;
+const PROBE = '0'.repeat(200);
 
 let ed = null;
 let page = null;
-// One row per line element and one cell per result cell, in order, with what they show.
-let rows = [];
-let cells = [];
-// The cells live in groups inside the results column, for the speed of its layout.
-let column = null;
+let res = null;
+let probe = null;
+// The note's lines as last drawn, the offset each starts at, and their heights.
+let shown = [];
+let shownText = null;
+let starts = [0];
+const heights = new HeightMap();
+// The drawn lines: a row per line element with its result cell, by line.
+let rows = new Map();
+const rowOf = new WeakMap();
+// The gap elements in both columns, in order, and the lines each stands for.
+const gaps = { ed: [], res: [] };
+const gapOf = new WeakMap();
+// The drawn stretches of lines, the window in sight among them, and whether all lines are drawn.
+let ranges = [];
+let inSight = [0, 0];
+let everything = false;
 // What every row was drawn with besides its own line.
 const drawn = { names: new Set(), lang: null, terms: '' };
+// The column in characters, and where the editor stands in the desk's scrolled content.
+const font = { cols: 0, headCols: 0, width: -1 };
+const desk = { height: 0, offset: 0 };
 let pages = 1;
 let minH = '';
 let breaks = [];
-let lastW = -1;
 let curLine = null;
 let curCell = null;
 
@@ -43,6 +68,13 @@ const isMobile = () => innerWidth <= NARROW;
 
 // The parser reads a carriage return as a line break; a reference keeps it the character it is.
 const markup = (html) => (html ? html.replaceAll('\r', '&#13;') : '<br>');
+
+// The height a line takes by its length, until it is drawn and measured.
+function estimate(raw) {
+  if (raw.length <= font.headCols || font.cols < 1) return LINE_H;
+  const head = HEAD_RE.test(raw);
+  return LINE_H * rowsOf(raw, head ? font.headCols : font.cols, head ? 0 : hangWidth(raw));
+}
 
 // The class of a line or cell, keeping the current line's mark where it stands: moving it
 // would cost a layout of the whole column.
@@ -72,16 +104,13 @@ function drawRow(row, raw, calc, look) {
   if (row.marked) markTerms(el, look.terms);
 }
 
-function newRow(raw, calc, look) {
-  const row = { el: document.createElement('div'), raw, calc, html: '', marked: false, h: 0 };
-  drawRow(row, raw, calc, look);
-  return row;
-}
-
-function newCell() {
+function newRow(i) {
   const el = document.createElement('div');
-  el.style.height = `${CELL_H}px`;
-  return { el, res: undefined, tip: '', i: -1, h: CELL_H };
+  const cell = document.createElement('div');
+  cell.style.height = `${LINE_H}px`;
+  const row = { el, i, raw: null, calc: false, html: '', marked: false, h: 0, cell: { el: cell, res: undefined, tip: '', i: -1, h: LINE_H } };
+  rowOf.set(el, row);
+  return row;
 }
 
 function sameResult(cell, r, tip) {
@@ -112,26 +141,15 @@ function fillCell(cell, r, tip) {
   cell.tip = tip;
 }
 
-// After the platform changed the editor's children: the rows still there stay, with their cells;
-// anything else in the columns goes. Cells that someone rearranged are all made anew.
+// After the platform changed the columns' own children, nothing there is trusted: both are
+// drawn anew.
 function adopt() {
-  if (shaken.ed) {
-    const index = new Map(rows.map((row, i) => [row.el, i]));
-    const kept = [];
-    for (const node of [...ed.childNodes]) {
-      const i = index.get(node);
-      if (i === undefined || i < kept[kept.length - 1]) node.remove();
-      else kept.push(i);
-    }
-    const keep = new Set(kept);
-    cells.forEach((cell, i) => keep.has(i) || column.remove(cell.el));
-    rows = kept.map((i) => rows[i]);
-    cells = kept.map((i) => cells[i]);
-  }
-  if (shaken.res) {
-    cells = rows.map(newCell);
-    column.replaceAll(cells.map((cell) => cell.el));
-  }
+  for (const row of rows.values()) row.el.remove();
+  rows = new Map();
+  ed.replaceChildren();
+  res.replaceChildren();
+  gaps.ed.length = 0;
+  gaps.res.length = 0;
   shaken.ed = false;
   shaken.res = false;
 }
@@ -142,63 +160,120 @@ function changedNames(names) {
   return out;
 }
 
-// The lines from `p` up to the last `s` are drawn into the rows in their place, in the same
-// elements as far as they go; lines added get new rows and cells, rows left over go.
-function replaceMiddle(p, s, lines, last, look) {
+// Takes a new text: the lines from the first changed one to the last get estimated heights, the
+// drawn rows after them move to their new lines, and rows among the changed lines keep their
+// elements for the lines now in their place. Answers the first changed line.
+function takeText(text) {
+  const lines = text.split('\n');
   const n = lines.length;
-  if (p === 0 && s === 0) {
-    rows = [];
-    cells = [];
-    ed.replaceChildren();
-    column.replaceAll([]);
+  const m = shown.length;
+  let p = 0;
+  while (p < n && p < m && shown[p] === lines[p]) p++;
+  let s = 0;
+  while (s < n - p && s < m - p && shown[m - 1 - s] === lines[n - 1 - s]) s++;
+  heights.splice(p, m - s - p, lines.slice(p, n - s).map(estimate));
+  const moved = new Map();
+  for (const [i, row] of rows) {
+    const to = i < p ? i : i >= m - s ? i + n - m : i < n - s ? i : -1;
+    if (to === -1) row.el.remove();
+    else {
+      row.i = to;
+      moved.set(to, row);
+    }
   }
-  const reused = Math.min(rows.length - s, n - s) - p;
-  const redrawn = rows.slice(p, p + reused);
-  redrawn.forEach((row, k) => drawRow(row, lines[p + k], last.lines[p + k] !== null, look));
-  const made = [];
-  const madeCells = [];
-  for (let i = p + reused; i < n - s; i++) {
-    made.push(newRow(lines[i], last.lines[i] !== null, look));
-    const cell = newCell();
-    fillCell(cell, last.lines[i], look.tip);
-    cell.el.dataset.i = String(i);
-    cell.i = i;
-    madeCells.push(cell);
+  rows = moved;
+  shown = lines;
+  shownText = text;
+  starts = new Array(n);
+  let at = 0;
+  for (let i = 0; i < n; i++) {
+    starts[i] = at;
+    at += lines[i].length + 1;
   }
-  const from = p + reused;
-  const gone = rows.length - s - from;
-  if (made.length) {
-    ed.insertBefore(fragmentOf(made), rows[from]?.el ?? null);
-    column.insert(madeCells.map((cell) => cell.el), cells[from]?.el ?? null);
-  }
-  for (let i = from; i < from + gone; i++) {
-    rows[i].el.remove();
-    column.remove(cells[i].el);
-  }
-  rows.splice(from, gone, ...made);
-  cells.splice(from, gone, ...madeCells);
-  return redrawn.concat(made);
+  return p;
 }
 
-function fragmentOf(items) {
-  const frag = document.createDocumentFragment();
-  for (const { el } of items) frag.append(el);
-  return frag;
+// The line that holds offset `pos` of the shown text.
+export function lineOfOffset(pos) {
+  let lo = 0;
+  let hi = starts.length - 1;
+  while (lo < hi) {
+    const mid = (lo + hi + 1) >> 1;
+    if (starts[mid] <= pos) lo = mid;
+    else hi = mid - 1;
+  }
+  return lo;
 }
 
-// Draws what changed and answers the rows that were drawn, whose heights may have changed.
-function draw() {
+// The line element that shows line `i`, when it is drawn, and the offset the line starts at.
+export function lineElement(i) {
+  return { el: rows.get(i)?.el ?? null, start: starts[i] ?? 0 };
+}
+
+// The lines a gap element stands for, [from, to) of the text last drawn; null for anything else.
+export const gapLines = (node) => gapOf.get(node) ?? null;
+
+// What is in sight of the editor, in its own pixels, and the margin drawn around it.
+function sight() {
+  const z = zoomOf();
+  const screen = (desk.height || innerHeight) / z;
+  const top = (els.doc.scrollTop - desk.offset) / z;
+  return { top, bottom: top + screen, screen };
+}
+
+// The lines kept drawn whatever is in sight: where the state's and the element's selection end.
+function selectionLines() {
+  const out = [lineOfOffset(context.sel.s), lineOfOffset(context.sel.e)];
+  const ds = document.getSelection();
+  for (const node of ds?.rangeCount ? [ds.anchorNode, ds.focusNode] : []) {
+    const row = rowOf.get(topChild(ed, node));
+    if (row) out.push(row.i);
+  }
+  return out;
+}
+
+function wanted() {
+  const n = shown.length;
+  if (everything) return [[0, n]];
+  const { top, bottom, screen } = sight();
+  inSight = windowOf(heights, top, bottom, MARGIN * screen);
+  return rangesOf(inSight, selectionLines(), n);
+}
+
+function gapFor(k, from, to) {
+  for (const side of ['ed', 'res']) {
+    let el = gaps[side][k];
+    if (!el) {
+      el = document.createElement('div');
+      el.className = 'gap';
+      if (side === 'ed') el.contentEditable = 'false';
+      gaps[side][k] = el;
+    }
+    const g = gapOf.get(el);
+    if (!g || g[0] !== from || g[1] !== to) gapOf.set(el, [from, to]);
+  }
+  return [gaps.ed[k], gaps.res[k]];
+}
+
+// `parent`'s children made `want`, in order. The lines and cells kept are in line order already
+// and are never moved, which would lose a selection in them; gaps go and come back where wanted.
+function placeChildren(parent, want) {
+  const kids = parent.childNodes;
+  if (kids.length === want.length && want.every((el, k) => kids[k] === el)) return;
+  const keep = new Set(want.filter((el) => !gapOf.has(el)));
+  for (const node of [...kids]) if (!keep.has(node)) node.remove();
+  let at = parent.firstChild;
+  for (const el of want) {
+    if (el === at) at = at.nextSibling;
+    else parent.insertBefore(el, at);
+  }
+}
+
+// Draws the lines that are to be drawn, drawing anew those whose text or look changed unless
+// only the window moved; answers the rows that were drawn, whose heights may have changed.
+function draw(moving = false) {
   if (shaken.ed || shaken.res) adopt();
   const { last } = context;
-  const lines = context.text.split('\n');
-  const n = lines.length;
-  const m = rows.length;
-  const fits = (row, raw) => row.raw === raw && !touched.has(row.el);
-  let p = 0;
-  while (p < n && p < m && fits(rows[p], lines[p])) p++;
-  let s = 0;
-  while (s < n - p && s < m - p && fits(rows[m - 1 - s], lines[n - 1 - s])) s++;
-
   const terms = termsOf(context.query ?? '');
   const key = terms.join('\n');
   const look = {
@@ -211,52 +286,79 @@ function draw() {
   const relang = context.lang !== drawn.lang;
   const reterm = key !== drawn.terms;
   // A kept row needs drawing again when what its markup depends on changed.
-  const stale = (row, raw, calc) => calc !== row.calc
+  const stale = (row, raw, calc) => row.raw !== raw || touched.has(row.el) || calc !== row.calc
     || (calc && (relang || (renamed.some((name) => raw.includes(name)) && hlLine(raw, last.names, true) !== row.html)))
     || (reterm && (row.marked || (look.find !== null && look.find.test(raw))));
 
-  const fresh = replaceMiddle(p, s, lines, last, look);
-  for (const [from, to] of [[0, p], [n - s, n]]) {
+  ranges = wanted();
+  const fresh = [];
+  const kept = new Map();
+  const edKids = [];
+  const resKids = [];
+  let k = 0;
+  let at = 0;
+  const gap = (from, to) => {
+    const [a, b] = gapFor(k++, from, to);
+    edKids.push(a);
+    resKids.push(b);
+  };
+  for (const [from, to] of ranges) {
+    if (from > at) gap(at, from);
     for (let i = from; i < to; i++) {
-      const row = rows[i];
-      const raw = lines[i];
-      // The row holds the current note's line, so no older version of the note stays reachable.
-      row.raw = raw;
+      const raw = shown[i];
       const calc = last.lines[i] !== null;
-      if (stale(row, raw, calc)) {
+      let row = rows.get(i);
+      if (!row) {
+        row = newRow(i);
         drawRow(row, raw, calc, look);
         fresh.push(row);
+      } else if (stale(row, raw, calc) && !(moving && row.raw === raw)) {
+        drawRow(row, raw, calc, look);
+        fresh.push(row);
+      } else row.raw = raw;
+      const { cell } = row;
+      const r = last.lines[i];
+      if (touched.has(cell.el) || !sameResult(cell, r, look.tip)) fillCell(cell, r, look.tip);
+      if (cell.i !== i) {
+        cell.el.dataset.i = String(i);
+        cell.i = i;
       }
+      kept.set(i, row);
+      edKids.push(row.el);
+      resKids.push(cell.el);
     }
+    at = to;
   }
-  Object.assign(drawn, { names: last.names, lang: context.lang, terms: key });
-
-  cells.forEach((cell, i) => {
-    const r = last.lines[i];
-    if (touched.has(cell.el) || !sameResult(cell, r, look.tip)) fillCell(cell, r, look.tip);
-    if (cell.i !== i) {
-      cell.el.dataset.i = String(i);
-      cell.i = i;
-    }
-  });
+  if (at < shown.length) gap(at, shown.length);
+  for (const side of ['ed', 'res']) gaps[side].length = k;
+  rows = kept;
+  placeChildren(ed, edKids);
+  placeChildren(res, resKids);
+  if (!moving) Object.assign(drawn, { names: last.names, lang: context.lang, terms: key });
   return fresh;
 }
 
-// Gives the cells their lines' heights, counts the pages and places their breaks, fits the
-// sheet and marks the current line. Only the rows in `measure` are measured anew.
+// Gives the cells their lines' heights and the gaps theirs, counts the pages and places their
+// breaks, fits the sheet and marks the current line. Only the rows in `measure` are measured anew.
 function arrange(measure) {
-  for (const row of measure) row.h = row.el.offsetHeight;
-  let h = 0;
-  rows.forEach((row, i) => {
-    h += row.h;
-    const cell = cells[i];
+  for (const row of measure) {
+    row.h = row.el.offsetHeight;
+    heights.set(row.i, row.h);
+  }
+  for (const row of rows.values()) {
+    const { cell } = row;
     if (cell.h !== row.h) {
       cell.el.style.height = `${row.h}px`;
       cell.h = row.h;
     }
+  }
+  gaps.ed.forEach((el, k) => {
+    const [from, to] = gapOf.get(el);
+    const height = `${heights.top(to) - heights.top(from)}px`;
+    for (const g of [el, gaps.res[k]]) if (g.style.height !== height) g.style.height = height;
   });
   const wide = !isMobile();
-  pages = wide ? pagesFor(h) : 1;
+  pages = wide ? pagesFor(heights.total()) : 1;
   const height = wide ? `${pages * PAGE_H}px` : '';
   if (height !== minH) {
     ed.style.minHeight = height;
@@ -267,7 +369,7 @@ function arrange(measure) {
   markActive();
   // Before the first render there is no note to count.
   if (!context.last) return;
-  const stat = statText(rows.length, context.last.count, pages, context.state.rates);
+  const stat = statText(shown.length, context.last.count, pages, context.state.rates);
   if (els.stat.textContent !== stat) els.stat.textContent = stat;
 }
 
@@ -295,20 +397,19 @@ function placeBreaks(tops) {
   for (const mark of breaks.splice(tops.length)) mark.el.remove();
 }
 
-// The line element of the selection's moving end, while the editor has the focus.
-function activeLine() {
-  if (document.activeElement !== ed) return -1;
+// The row of the selection's moving end, while the editor has the focus.
+function activeRow() {
+  if (document.activeElement !== ed) return null;
   const ds = document.getSelection();
-  if (!ds || !ds.rangeCount || !ed.contains(ds.focusNode)) return -1;
-  const kids = ed.childNodes;
-  if (ds.focusNode === ed) return Math.min(ds.focusOffset, kids.length - 1);
-  return Array.prototype.indexOf.call(kids, topChild(ed, ds.focusNode));
+  if (!ds || !ds.rangeCount || !ed.contains(ds.focusNode)) return null;
+  const top = ds.focusNode === ed ? ed.childNodes[Math.min(ds.focusOffset, ed.childNodes.length - 1)] : topChild(ed, ds.focusNode);
+  return rowOf.get(top) ?? null;
 }
 
 function markActive() {
-  const i = activeLine();
-  const line = i >= 0 && ed.childNodes[i].nodeType === 1 ? ed.childNodes[i] : null;
-  const cell = line ? cells[i]?.el ?? null : null;
+  const row = activeRow();
+  const line = row?.el ?? null;
+  const cell = row?.cell.el ?? null;
   if (curLine !== line) curLine?.classList.remove('cur');
   if (curCell !== cell) curCell?.classList.remove('cur');
   curLine = line;
@@ -316,13 +417,50 @@ function markActive() {
   for (const el of [line, cell]) if (el && !el.classList.contains('cur')) el.classList.add('cur');
 }
 
+// The first line in sight and its top, to keep it where it stands when lines above it that did
+// not change turn out higher or lower than their estimate.
+function anchor() {
+  if (!shown.length) return null;
+  const i = heights.lineAt(sight().top);
+  return { i, top: heights.top(i) };
+}
+
+function holdAnchor(at, changedFrom) {
+  if (!at || at.i >= changedFrom || at.i >= shown.length) return;
+  const delta = heights.top(at.i) - at.top;
+  if (Math.abs(delta) < 0.5) return;
+  els.doc.scrollTop += delta * zoomOf();
+}
+
 export function render() {
-  own(() => arrange(draw()));
+  const at = anchor();
+  let from = Infinity;
+  own(() => {
+    if (context.text !== shownText) from = takeText(context.text);
+    arrange(draw());
+  });
+  holdAnchor(at, from);
   drewText(context.text);
 }
 
-function layout() {
-  own(() => arrange(rows));
+// The window follows what is in sight; the text stays as it was drawn.
+function follow() {
+  const at = anchor();
+  own(() => arrange(draw(true)));
+  holdAnchor(at, Infinity);
+}
+
+// Draws the lines the selection ends on when they are not drawn yet.
+export function drawSelection() {
+  if (selectionLines().every((i) => rows.has(i))) return;
+  follow();
+}
+
+function onScroll() {
+  if (everything || shownText === null) return;
+  const { top, bottom, screen } = sight();
+  if (covers(heights, inSight, top, bottom, KEEP * screen)) return;
+  follow();
 }
 
 export function updateActive() {
@@ -338,45 +476,71 @@ function fitPage() {
   if (page.style.getPropertyValue('--z') !== z) page.style.setProperty('--z', z);
 }
 
-// Blank lines at the note's end would print a page that shows nothing but the results column's
-// rule: print leaves them out, with their cells.
-function markTail() {
+// Print shows every line; blank lines at the note's end would print a page that shows nothing
+// but the results column's rule, so print leaves them out, with their cells.
+function beforePrint() {
+  everything = true;
   own(() => {
-    for (let i = rows.length - 1; i >= 0 && rows[i].raw.trim() === ''; i--) {
-      rows[i].el.classList.add('tail');
-      cells[i].el.classList.add('tail');
+    arrange(draw(true));
+    for (let i = shown.length - 1; i >= 0 && shown[i].trim() === ''; i--) {
+      const row = rows.get(i);
+      row.el.classList.add('tail');
+      row.cell.el.classList.add('tail');
     }
   });
 }
 
-function unmarkTail() {
+function afterPrint() {
+  everything = false;
   own(() => {
     for (const el of page.querySelectorAll('.tail')) el.classList.remove('tail');
   });
+  follow();
 }
 
-// A new width may wrap lines differently: measure everything; else only the zoom can change.
+// Where the editor's top stands in the desk's scrolled content, in the desk's pixels.
+function measureDesk() {
+  const { doc } = els;
+  desk.height = doc.clientHeight;
+  const z = zoomOf();
+  const scale = Math.abs(page.getBoundingClientRect().height - page.offsetHeight) < 1 ? z : 1;
+  desk.offset = ed.getBoundingClientRect().top * scale - (doc.getBoundingClientRect().top + doc.clientTop) + doc.scrollTop;
+}
+
+// A new width wraps lines differently: every height is estimated again and the drawn lines are
+// measured; else only the zoom and what is in sight can change.
 function resized() {
   const w = ed.clientWidth;
-  if (w === lastW) fitPage();
-  else {
-    lastW = w;
-    layout();
+  fitPage();
+  if (w !== font.width) {
+    font.width = w;
+    const ch = probe.offsetWidth / PROBE.length;
+    font.cols = ch > 0 ? Math.floor(w / ch) : 0;
+    font.headCols = ch > 0 ? Math.floor(w / (ch * HEAD_SCALE)) : 0;
+    heights.splice(0, heights.length, shown.map(estimate));
+    own(() => arrange([...rows.values()]));
   }
+  measureDesk();
+  if (shownText !== null && !everything) follow();
 }
 
 export function init() {
-  ({ ed, page } = els);
-  column = groupedColumn(els.res);
+  ({ ed, page, res } = els);
+  probe = document.createElement('span');
+  probe.className = 'probe';
+  probe.setAttribute('aria-hidden', 'true');
+  probe.textContent = PROBE;
+  ed.parentNode.append(probe);
   const sizes = new ResizeObserver(resized);
   sizes.observe(els.doc);
   sizes.observe(ed);
   addEventListener('resize', resized);
-  addEventListener('beforeprint', markTail);
-  addEventListener('afterprint', unmarkTail);
+  els.doc.addEventListener('scroll', onScroll, { passive: true });
+  addEventListener('beforeprint', beforePrint);
+  addEventListener('afterprint', afterPrint);
   document.addEventListener('visibilitychange', () => {
     if (document.hidden) return;
-    lastW = -1;
+    font.width = -1;
     resized();
   });
 }

@@ -128,3 +128,34 @@ test('reading only the changed lines refuses an editor whose lines were replaced
   assert.equal(readChanged(root, 'a\nb', [0, 2], new Set()), null);
   assert.equal(readChanged(drawn('a\nb'), 'a\nb', [0, 2], new Set([el('DIV')])), null);
 });
+
+test('lines that are not drawn read from the text a gap element stands for', () => {
+  const content = 'a\nb = 2\nc\nd\ne\nf';
+  // Lines 0 and 4 drawn; a gap for 1–3 and one for 5.
+  const first = el('DIV', el('SPAN', 'a'));
+  const fifth = el('DIV', el('SPAN', 'e'));
+  const gapA = el('DIV');
+  const gapB = el('DIV');
+  const root = el('DIV', first, gapA, fifth, gapB);
+  const gaps = new Map([[gapA, [1, 4]], [gapB, [5, 6]]]);
+  const starts = lineStarts(content);
+  const lines = content.split('\n');
+  const gapText = (n) => (gaps.has(n) ? lines.slice(...gaps.get(n)).join('\n') : null);
+  const spanOf = (n) => (gaps.has(n) ? gaps.get(n)[1] - gaps.get(n)[0] : 1);
+  const both = (changed, points) => {
+    const whole = serialize(root, points, gapText);
+    assert.deepEqual(readChanged(root, content, starts, new Set(changed), points, spanOf), whole);
+    return whole;
+  };
+  assert.deepEqual(both([], []).text, content);
+  // The selection of everything, from the editor's start to its end, and points on either side of a gap.
+  assert.deepEqual(
+    both([], [{ node: root, offset: 0 }, { node: root, offset: 4 }, { node: root, offset: 2 }, { node: fifth.childNodes[0].childNodes[0], offset: 1 }]).pts,
+    [0, content.length, content.indexOf('e'), content.indexOf('e') + 1],
+  );
+  fifth.childNodes[0].childNodes[0].data = 'e + 1';
+  assert.equal(both([fifth], []).text, 'a\nb = 2\nc\nd\ne + 1\nf');
+  // The children standing for fewer lines than the text has, or a changed gap, are refused.
+  assert.equal(readChanged(root, `${content}\ng`, lineStarts(`${content}\ng`), new Set(), [], spanOf), null);
+  assert.equal(readChanged(root, content, starts, new Set([gapA]), [], spanOf), null);
+});
