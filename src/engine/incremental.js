@@ -23,8 +23,11 @@ const inputsNow = () => ({
   base: FX.map((sym) => UNITS[sym].base),
 });
 
-function resultOf(run, lines, names, count) {
-  const result = { lines, names, count };
+// A result also tells where each line of its text starts (and, last, the text's length + 1), and
+// which lines changed since the text it was computed from: lines `from` to `was` of `since` are
+// lines `from` to `now` of this text; null when it was computed afresh.
+function resultOf(run, lines, names, count, change = null) {
+  const result = { lines, names, count, starts: run.starts, change };
   RUNS.unshift({ result, run: { ...run, end: FX.map((sym) => UNITS[sym].f) } });
   RUNS.length = Math.min(RUNS.length, RUNS_KEPT);
   return result;
@@ -236,10 +239,24 @@ function changedLines(text, run) {
 
 const lineOf = (text, starts, i) => text.slice(starts[i], starts[i + 1] - 1);
 
-// Whether one of the lines from `from` to `to` sets a variable.
+// A copy of `all` with its items `from` to `to` replaced by `part`. Copying the whole array and
+// splicing a few items in is much quicker than joining slices, but a call takes only so many.
+const SPREAD_MOST = 8192;
+function spliced(all, from, to, part) {
+  if (part.length > SPREAD_MOST) return all.slice(0, from).concat(part, all.slice(to));
+  const out = all.slice();
+  out.splice(from, to - from, ...part);
+  return out;
+}
+
+// The variables the lines from `from` to `to` set, in order.
 function namedIn(steps, lines, from, to) {
-  for (let i = from; i < to; i++) if (nameOf(steps[i], lines[i])) return true;
-  return false;
+  const out = [];
+  for (let i = from; i < to; i++) {
+    const name = nameOf(steps[i], lines[i]);
+    if (name) out.push(name);
+  }
+  return out.join('\n');
 }
 
 // The result of `evaluate(text)`, computed from `previous`, what this function answered for the
@@ -275,7 +292,8 @@ export function evaluateIncremental(previous, text) {
     steps.push(run.steps[k]);
     reads.push(run.reads[k]);
   };
-  for (let k = p; k < m - s; k++) tookOld(k);
+  // Without lines in common at the end there is nothing to compare the previous run's state with.
+  if (s > 0) for (let k = p; k < m - s; k++) tookOld(k);
   let j = p;
   while (j < n - s) evalNext(lineOf(text, starts, j++));
   // From here on the lines match those of the previous run, `k` the one matching `j`.
@@ -301,14 +319,17 @@ export function evaluateIncremental(previous, text) {
     k++;
   }
   if (j < n) FX.forEach((sym, i) => { UNITS[sym].f = run.end[i]; });
-  const allSteps = run.steps.slice(0, p).concat(steps, run.steps.slice(k));
-  const allReads = run.reads.slice(0, p).concat(reads, run.reads.slice(k));
-  const allLines = kept.slice(0, p).concat(lines, kept.slice(k));
-  const renamed = namedIn(run.steps, kept, p, k) || namedIn(steps, lines, 0, steps.length);
+  const allSteps = spliced(run.steps, p, k, steps);
+  const allReads = spliced(run.reads, p, k, reads);
+  const allLines = spliced(kept, p, k, lines);
+  // The lines kept set the same variables in the same order as before, so the names change only
+  // when the lines evaluated set others.
+  const renamed = namedIn(run.steps, kept, p, k) !== namedIn(steps, lines, 0, steps.length);
   return resultOf(
     { text, starts, steps: allSteps, reads: allReads, inputs },
     allLines,
     renamed ? namesOf(allSteps, allLines) : previous.names,
     previous.count - countIn(kept.slice(p, k)) + countIn(lines),
+    { since: run.text, from: p, was: m - s, now: n - s },
   );
 }

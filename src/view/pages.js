@@ -14,8 +14,15 @@ const MIN_ZOOM = 0.5;
 
 export const pagesFor = (height) => Math.max(1, Math.ceil((height + 1) / PAGE_H));
 
-// The top of each page after the first, from the sheet's top.
-export const breakTops = (pages, top) => Array.from({ length: pages - 1 }, (_, k) => top + (k + 1) * PAGE_H);
+// The breaks before the pages after the first, each with its page's number and its top from the
+// sheet's top, `top` being where the text begins: those from height `from` to `to` of the sheet.
+export function breaksIn(pages, top, from = -Infinity, to = Infinity) {
+  const first = Math.max(1, Math.ceil((from - top) / PAGE_H));
+  const last = Math.min(pages - 1, Math.floor((to - top) / PAGE_H));
+  const out = [];
+  for (let k = first; k <= last; k++) out.push({ page: k + 1, top: top + k * PAGE_H });
+  return out;
+}
 
 // The top margin as the style sheet gives it, in px, or 16 mm when it reads as nothing.
 export function marginOf(padding) {

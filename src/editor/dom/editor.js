@@ -8,7 +8,7 @@ import {
 } from '../../store/actions.js';
 import { commandsFor } from '../../ui/shortcuts.js';
 import { els } from '../../view/dom/elements.js';
-import { gapLines, updateActive } from '../../view/dom/sheet.js';
+import { drawnStarts, gapLines, updateActive } from '../../view/dom/sheet.js';
 import { editorChanges } from '../../view/dom/watch.js';
 import { lineAt, lineStarts } from '../lines.js';
 import { enterEdit, hitsBox, toggleEdit } from '../lists.js';
@@ -24,7 +24,7 @@ let composing = false;
 function readDom(points) {
   const drawn = editorChanges();
   if (drawn.text === null) return serialize(ed, points);
-  drawn.starts ??= lineStarts(drawn.text);
+  drawn.starts ??= drawnStarts(drawn.text) ?? lineStarts(drawn.text);
   const { text, starts } = drawn;
   if (!drawn.all) {
     const spanOf = (node) => {

@@ -32,7 +32,7 @@ class Reader {
       const p = this.points[k];
       if (this.pts[k] === null && p.node === node) this.pts[k] = this.text.length + Math.min(p.offset, node.data.length);
     }
-    this.text += node.data;
+    this.text += node.data.replace(NBSP, ' ');
   }
 
   inline(el) {
@@ -88,13 +88,15 @@ class Reader {
   }
 }
 
-// The element's content as text and each point's offset in it (null when never met).
+// The element's content as text and each point's offset in it (null when never met). The platform
+// types non-breaking spaces for spaces: those it shows read as spaces, while the lines a gap
+// stands for are the note's own text.
 export function serialize(root, points = [], gapText = () => null) {
   const kids = root.childNodes;
   if (kids.length === 1 && isBreak(kids[0])) return { text: '', pts: points.map(() => 0) };
   const r = new Reader(points, gapText);
   r.top(root);
-  return { text: r.text.replace(NBSP, ' '), pts: r.pts };
+  return { text: r.text, pts: r.pts };
 }
 
 // One line element read inline, as `serialize` reads each block child of the editor.
@@ -106,7 +108,8 @@ function readLine(el, points = []) {
 
 // The editor read back when only the line elements in `changed` can differ from the lines of
 // `text` (the text they were drawn from, its line starts in `starts`): the same answer as
-// `serialize`, reading only those lines. `spanOf(child)` is how many lines a child of the root
+// `serialize`, reading only those lines (the lines it does not read keep the note's own text).
+// `spanOf(child)` is how many lines a child of the root
 // stands for: one a drawn line, more a stretch of lines that is not drawn. Null when the
 // children do not stand for those lines or a changed element is not a drawn line.
 export function readChanged(root, text, starts, changed, points = [], spanOf = () => 1) {
@@ -145,5 +148,5 @@ export function readChanged(root, text, starts, changed, points = [], spanOf = (
     const local = readLine(top, [p]).pts[0];
     return local === null ? null : startOf(lineOf.get(top)) + local;
   });
-  return { text: out.replace(NBSP, ' '), pts };
+  return { text: out, pts };
 }

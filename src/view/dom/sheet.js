@@ -14,7 +14,7 @@ import { t } from '../../texts/texts.js';
 import { termsOf } from '../../store/search.js';
 import { HeightMap, rowsOf } from '../heights.js';
 import { hang, hangWidth, hitRe, hlLine } from '../highlight.js';
-import { PAGE_H, breakTops, marginOf, pagesFor, statText, zoomText } from '../pages.js';
+import { PAGE_H, breaksIn, marginOf, pagesFor, statText, zoomText } from '../pages.js';
 import { covers, rangesOf, windowOf } from '../viewport.js';
 import { els } from './elements.js';
 import { zoomOf } from './geometry.js';
@@ -37,10 +37,11 @@ let ed = null;
 let page = null;
 let res = null;
 let probe = null;
-// The note's lines as last drawn, the offset each starts at, and their heights.
-let shown = [];
+// The note's text as last drawn, where each of its lines starts (and, last, the text's length + 1),
+// and their heights.
 let shownText = null;
-let starts = [0];
+let starts = Int32Array.of(0, 1);
+let count = 0;
 const heights = new HeightMap();
 // The drawn lines: a row per line element with its result cell, by line.
 let rows = new Map();
@@ -160,21 +161,36 @@ function changedNames(names) {
   return out;
 }
 
+const lineText = (i) => shownText.slice(starts[i], starts[i + 1] - 1);
+
+// Where each line of `text` starts, and the text's length + 1 at the end.
+function startsOf(text) {
+  const out = [0];
+  for (let at = text.indexOf('\n'); at !== -1; at = text.indexOf('\n', at + 1)) out.push(at + 1);
+  out.push(text.length + 1);
+  return Int32Array.from(out);
+}
+
 // Takes a new text: the lines from the first changed one to the last get estimated heights, the
 // drawn rows after them move to their new lines, and rows among the changed lines keep their
-// elements for the lines now in their place. Answers the first changed line.
+// elements for the lines now in their place. The results say which lines changed since the text
+// they were computed from; without that, every line may have. Answers the first changed line.
 function takeText(text) {
-  const lines = text.split('\n');
-  const n = lines.length;
-  const m = shown.length;
-  let p = 0;
-  while (p < n && p < m && shown[p] === lines[p]) p++;
-  let s = 0;
-  while (s < n - p && s < m - p && shown[m - 1 - s] === lines[n - 1 - s]) s++;
-  heights.splice(p, m - s - p, lines.slice(p, n - s).map(estimate));
+  const { last } = context;
+  const ch = last.change;
+  const known = ch !== null && ch !== undefined && ch.since === shownText && last.starts;
+  const m = count;
+  starts = last.starts ?? startsOf(text);
+  shownText = text;
+  count = starts.length - 1;
+  const n = count;
+  const [p, was, now] = known ? [ch.from, ch.was, ch.now] : [0, m, n];
+  const made = [];
+  for (let i = p; i < now; i++) made.push(estimate(lineText(i)));
+  heights.splice(p, was - p, made);
   const moved = new Map();
   for (const [i, row] of rows) {
-    const to = i < p ? i : i >= m - s ? i + n - m : i < n - s ? i : -1;
+    const to = i < p ? i : i >= was ? i + n - m : i < now ? i : -1;
     if (to === -1) row.el.remove();
     else {
       row.i = to;
@@ -182,21 +198,13 @@ function takeText(text) {
     }
   }
   rows = moved;
-  shown = lines;
-  shownText = text;
-  starts = new Array(n);
-  let at = 0;
-  for (let i = 0; i < n; i++) {
-    starts[i] = at;
-    at += lines[i].length + 1;
-  }
   return p;
 }
 
 // The line that holds offset `pos` of the shown text.
 export function lineOfOffset(pos) {
   let lo = 0;
-  let hi = starts.length - 1;
+  let hi = count - 1;
   while (lo < hi) {
     const mid = (lo + hi + 1) >> 1;
     if (starts[mid] <= pos) lo = mid;
@@ -209,6 +217,9 @@ export function lineOfOffset(pos) {
 export function lineElement(i) {
   return { el: rows.get(i)?.el ?? null, start: starts[i] ?? 0 };
 }
+
+// Where each line of `text` starts, one entry a line, when it is the text last drawn; else null.
+export const drawnStarts = (text) => (text === shownText ? starts.subarray(0, count) : null);
 
 // The lines a gap element stands for, [from, to) of the text last drawn; null for anything else.
 export const gapLines = (node) => gapOf.get(node) ?? null;
@@ -233,7 +244,7 @@ function selectionLines() {
 }
 
 function wanted() {
-  const n = shown.length;
+  const n = count;
   if (everything) return [[0, n]];
   const { top, bottom, screen } = sight();
   inSight = windowOf(heights, top, bottom, MARGIN * screen);
@@ -305,7 +316,7 @@ function draw(moving = false) {
   for (const [from, to] of ranges) {
     if (from > at) gap(at, from);
     for (let i = from; i < to; i++) {
-      const raw = shown[i];
+      const raw = lineText(i);
       const calc = last.lines[i] !== null;
       let row = rows.get(i);
       if (!row) {
@@ -329,7 +340,7 @@ function draw(moving = false) {
     }
     at = to;
   }
-  if (at < shown.length) gap(at, shown.length);
+  if (at < count) gap(at, count);
   for (const side of ['ed', 'res']) gaps[side].length = k;
   rows = kept;
   placeChildren(ed, edKids);
@@ -364,18 +375,21 @@ function arrange(measure) {
     ed.style.minHeight = height;
     minH = height;
   }
-  placeBreaks(pages > 1 ? breakTops(pages, marginOf(getComputedStyle(page).paddingTop)) : []);
+  // The marks of the page breaks beside the lines drawn.
+  const top = marginOf(getComputedStyle(page).paddingTop);
+  const [a, b] = everything ? [0, count] : inSight;
+  placeBreaks(pages > 1 ? breaksIn(pages, top, top + heights.top(a), top + heights.top(b)) : []);
   fitPage();
   markActive();
   // Before the first render there is no note to count.
   if (!context.last) return;
-  const stat = statText(shown.length, context.last.count, pages, context.state.rates);
+  const stat = statText(count, context.last.count, pages, context.state.rates);
   if (els.stat.textContent !== stat) els.stat.textContent = stat;
 }
 
-function placeBreaks(tops) {
-  tops.forEach((top, k) => {
-    const label = t('pageLabel', String(k + 2));
+function placeBreaks(list) {
+  list.forEach(({ page: number, top }, k) => {
+    const label = t('pageLabel', String(number));
     let mark = breaks[k];
     if (!mark) {
       const el = document.createElement('div');
@@ -394,7 +408,7 @@ function placeBreaks(tops) {
       mark.label = label;
     }
   });
-  for (const mark of breaks.splice(tops.length)) mark.el.remove();
+  for (const mark of breaks.splice(list.length)) mark.el.remove();
 }
 
 // The row of the selection's moving end, while the editor has the focus.
@@ -420,13 +434,13 @@ function markActive() {
 // The first line in sight and its top, to keep it where it stands when lines above it that did
 // not change turn out higher or lower than their estimate.
 function anchor() {
-  if (!shown.length) return null;
+  if (!count) return null;
   const i = heights.lineAt(sight().top);
   return { i, top: heights.top(i) };
 }
 
 function holdAnchor(at, changedFrom) {
-  if (!at || at.i >= changedFrom || at.i >= shown.length) return;
+  if (!at || at.i >= changedFrom || at.i >= count) return;
   const delta = heights.top(at.i) - at.top;
   if (Math.abs(delta) < 0.5) return;
   els.doc.scrollTop += delta * zoomOf();
@@ -482,7 +496,7 @@ function beforePrint() {
   everything = true;
   own(() => {
     arrange(draw(true));
-    for (let i = shown.length - 1; i >= 0 && shown[i].trim() === ''; i--) {
+    for (let i = count - 1; i >= 0 && lineText(i).trim() === ''; i--) {
       const row = rows.get(i);
       row.el.classList.add('tail');
       row.cell.el.classList.add('tail');
@@ -517,7 +531,7 @@ function resized() {
     const ch = probe.offsetWidth / PROBE.length;
     font.cols = ch > 0 ? Math.floor(w / ch) : 0;
     font.headCols = ch > 0 ? Math.floor(w / (ch * HEAD_SCALE)) : 0;
-    heights.splice(0, heights.length, shown.map(estimate));
+    heights.splice(0, heights.length, Array.from({ length: count }, (_, i) => estimate(lineText(i))));
     own(() => arrange([...rows.values()]));
   }
   measureDesk();

@@ -114,12 +114,19 @@ test('reading only the changed lines gives what reading the whole element gives'
     ['nothing changed, points on the editor', 'a\nb', (root) => (
       { changed: [], points: [{ node: root, offset: 1 }, { node: root, offset: 2 }, { node: root, offset: 3 }] }
     ), 'a\nb'],
-    ['a non-breaking space in an unchanged line', 'a\u00a0b\nc', (root) => {
-      span(root, 1).childNodes[0].data = 'cd';
+    ['a non-breaking space the platform typed', 'a\nc', (root) => {
+      span(root, 1).childNodes[0].data = 'c\u00a0d';
       return { changed: [root.childNodes[1]], points: [] };
-    }, 'a b\ncd'],
+    }, 'a\nc d'],
   ];
   for (const [what, content, change, want] of cases) assert.equal(bothWays(content, change).text, want, what);
+});
+
+test('a non-breaking space of the note\'s own in a line not read back stays', () => {
+  const content = 'a\u00a0b\nc';
+  const root = drawn(content);
+  root.childNodes[1].childNodes[0].childNodes[0].data = 'cd';
+  assert.equal(readChanged(root, content, lineStarts(content), new Set([root.childNodes[1]])).text, 'a\u00a0b\ncd');
 });
 
 test('reading only the changed lines refuses an editor whose lines were replaced', () => {

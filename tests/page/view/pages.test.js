@@ -2,7 +2,7 @@ import { test, afterEach } from 'node:test';
 import assert from 'node:assert/strict';
 import { setLang } from '../../../src/engine/index.js';
 import {
-  MM, PAGE_H, SHEET_W, MARGIN, pagesFor, breakTops, marginOf, zoomText, statText,
+  MM, PAGE_H, SHEET_W, MARGIN, pagesFor, breaksIn, marginOf, zoomText, statText,
 } from '../../../src/view/pages.js';
 
 afterEach(() => setLang('de'));
@@ -20,10 +20,14 @@ test('pages from the height of one-row lines of 22 px', () => {
 });
 
 test('page breaks stand at the top margin plus whole pages of text', () => {
-  assert.deepEqual(breakTops(1, MARGIN), []);
-  const [second, third] = breakTops(3, marginOf('60.4724px'));
-  assert.equal(second.toFixed(2), '1062.05');
-  assert.equal((third - second).toFixed(4), PAGE_H.toFixed(4));
+  assert.deepEqual(breaksIn(1, MARGIN), []);
+  const [second, third] = breaksIn(3, marginOf('60.4724px'));
+  assert.deepEqual([second.page, third.page], [2, 3]);
+  assert.equal(second.top.toFixed(2), '1062.05');
+  assert.equal((third.top - second.top).toFixed(4), PAGE_H.toFixed(4));
+  // Only those between two heights of the sheet, for the part of a long note that is drawn.
+  assert.deepEqual(breaksIn(1000, 0, 5 * PAGE_H - 1, 7 * PAGE_H + 1).map((b) => b.page), [6, 7, 8]);
+  assert.deepEqual(breaksIn(1000, 0, 999 * PAGE_H + 1, Infinity), []);
   // A top padding that reads as nothing counts as 16 mm.
   for (const padding of ['0px', '', 'auto']) assert.equal(marginOf(padding), MARGIN);
   assert.equal(marginOf('14px'), 14);
