@@ -261,24 +261,38 @@ export function namesOf(steps, lines) {
 
 // Every line of a note from the start: the results, the steps, the names each line reads, where
 // each line starts (and, last, the text's length + 1) and the number of lines with a result.
-export function evaluateAll(text) {
+// `run(until)` evaluates the lines up to line `until` and answers whether all are done; a note is
+// evaluated in parts by calling it again, while the factors its rate lines set wait in between.
+export function evaluation(text) {
   for (const sym of FX) UNITS[sym].f = UNITS[sym].base;
   const ctx = new EvalContext();
   const texts = text.split('\n');
   const starts = new Int32Array(texts.length + 1);
-  const lines = [];
-  const steps = [];
-  const reads = [];
-  let count = 0;
-  for (let i = 0; i < texts.length; i++) {
-    const r = evalLine(texts[i], ctx);
-    if (hasResult(r)) count++;
-    lines.push(r);
-    steps.push(ctx.step);
-    reads.push(ctx.reads);
-    starts[i + 1] = starts[i] + texts[i].length + 1;
-  }
-  return { lines, steps, reads, starts, count };
+  for (let i = 0; i < texts.length; i++) starts[i + 1] = starts[i] + texts[i].length + 1;
+  let fx = FX.map((sym) => UNITS[sym].f);
+  const done = {
+    lines: [], steps: [], reads: [], starts, count: 0, total: texts.length,
+    run(until) {
+      FX.forEach((sym, i) => { UNITS[sym].f = fx[i]; });
+      const end = Math.min(texts.length, until);
+      for (let i = done.lines.length; i < end; i++) {
+        const r = evalLine(texts[i], ctx);
+        if (hasResult(r)) done.count++;
+        done.lines.push(r);
+        done.steps.push(ctx.step);
+        done.reads.push(ctx.reads);
+      }
+      fx = FX.map((sym) => UNITS[sym].f);
+      return done.lines.length === texts.length;
+    },
+  };
+  return done;
+}
+
+export function evaluateAll(text) {
+  const all = evaluation(text);
+  all.run(Infinity);
+  return all;
 }
 
 export function evaluate(text) {

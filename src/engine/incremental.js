@@ -4,7 +4,7 @@ import { context } from '../context.js';
 import { settings } from './options.js';
 import { UNITS, FX } from './units.js';
 import {
-  evaluateAll, evalLine, hasResult, joins, nameOf, namesOf, EvalContext, Step, BLOCK_END,
+  evaluateAll, evaluation, evalLine, hasResult, joins, nameOf, namesOf, EvalContext, Step, BLOCK_END,
 } from './evaluate.js';
 
 // What a result was computed with besides its text, so that a later evaluation can go on from it:
@@ -36,6 +36,31 @@ function resultOf(run, lines, names, count, change = null) {
 function evaluateWhole(text, inputs) {
   const { lines, steps, reads, starts, count } = evaluateAll(text);
   return resultOf({ text, starts, steps, reads, inputs }, lines, namesOf(steps, lines), count);
+}
+
+// A whole evaluation of `text` in parts, for a long note that should show its top at once: `more(n)`
+// evaluates n lines more and answers whether all are done. Until then `result` holds the lines done
+// so far (the others are missing) and says it is partial; then it is the whole evaluation's.
+export function evaluateInParts(text) {
+  const inputs = inputsNow();
+  const all = evaluation(text);
+  const names = new Set();
+  const job = {
+    result: null,
+    more(n) {
+      const from = all.lines.length;
+      const finished = all.run(from + n);
+      for (let i = from; i < all.lines.length; i++) {
+        const name = nameOf(all.steps[i], all.lines[i]);
+        if (name) names.add(name);
+      }
+      job.result = finished
+        ? resultOf({ text, starts: all.starts, steps: all.steps, reads: all.reads, inputs }, all.lines, names, all.count)
+        : { lines: all.lines.slice(), names: new Set(names), count: all.count, starts: all.starts, change: null, partial: true };
+      return finished;
+    },
+  };
+  return job;
 }
 
 function sameU(a, b) {

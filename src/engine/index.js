@@ -6,7 +6,7 @@ export { UNITS, CATS, CAT_EN, findUnit, dispOf } from './units.js';
 export { FUNCS, CONSTS, SCALE } from './quantity.js';
 export { tokenize, isWordNum, KW, PCT_KW, NUM_RE, NUM_RUN, ID_CHAR } from './tokens.js';
 export { evaluate, HEAD_RE, LIST_RE, LABEL_RE } from './evaluate.js';
-export { evaluateIncremental } from './incremental.js';
+export { evaluateIncremental, evaluateInParts } from './incremental.js';
 export { fmtQ } from './format.js';
 export { convertText } from './notation.js';
 export { applyRates, fmtDate } from './rates.js';

@@ -2,7 +2,7 @@
 // state, evaluates the open note when its results may change (copy and export read them from
 // `context.last`), decides when to save, and emits one 'change' event.
 import { context } from '../context.js';
-import { evaluateIncremental, fmtDate, setLang } from '../engine/index.js';
+import { evaluateInParts, evaluateIncremental, fmtDate, setLang } from '../engine/index.js';
 import { fetchRates } from '../host/rates-fetch.js';
 import { createHistory } from '../editor/history.js';
 import { renumber } from '../editor/lists.js';
@@ -14,6 +14,7 @@ import { firstPath } from './export.js';
 import { blankNote, cur, keepText, loadDir, newNote, removeNote, resetState } from './notes.js';
 import { canWrite, flushAll, save, saveSettings } from './save.js';
 import { firstHit, termsOf } from './search.js';
+import { systemTimers } from './schedule.js';
 import { SETTINGS, defaultLang, settingOf } from './settings.js';
 import { nextTheme, themeNotice } from './theme.js';
 import { titleOf } from './titles.js';
@@ -26,10 +27,60 @@ export const canRedo = () => history.canRedo();
 
 const caretAt = (pos) => ({ s: pos, e: pos });
 
+// A long note opened shows its top at once: its results come in parts, the first lines' at once,
+// the others in the tasks after it. Anything that needs them all first takes the rest at once.
+const LONG_NOTE = 100000;
+const FIRST_PART = 2000;
+const PART = 10000;
+let parts = null;
+
+function dropParts() {
+  if (parts) systemTimers.clearTimeout(parts.timer);
+  parts = null;
+}
+
+function finishParts() {
+  if (!parts) return;
+  const { job } = parts;
+  dropParts();
+  job.more(Infinity);
+  context.last = job.result;
+}
+
+function nextPart() {
+  if (!parts.job.more(PART)) {
+    parts.timer = systemTimers.setTimeout(nextPart, 0);
+    return;
+  }
+  context.last = parts.job.result;
+  parts = null;
+  changed('results');
+}
+
 // The open note's results, where the sheet, the copy and the export read them. Evaluating on
 // from the last results redoes only the lines a change reaches.
 function evaluateOpen() {
+  finishParts();
   context.last = evaluateIncremental(context.last, context.text);
+}
+
+// A note just opened: a long one's results in parts.
+function evaluateOpened() {
+  dropParts();
+  if (context.text.length < LONG_NOTE) {
+    evaluateOpen();
+    return;
+  }
+  const job = evaluateInParts(context.text);
+  const finished = job.more(FIRST_PART);
+  context.last = job.result;
+  if (!finished) parts = { job, timer: systemTimers.setTimeout(nextPart, 0) };
+}
+
+// The open note's results, all of them.
+export function allResults() {
+  finishParts();
+  return context.last;
 }
 
 // The editor's text into the open note; answers whether the note changed.
@@ -102,7 +153,7 @@ function open(id, sel, kind) {
   state.active = id;
   context.text = note.text;
   context.sel = sel;
-  evaluateOpen();
+  evaluateOpened();
   save();
   history.reset(context.text, context.sel);
   changed(kind, { lines: true, sel: true, list: 'now' });

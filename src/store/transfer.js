@@ -3,7 +3,7 @@
 import { context } from '../context.js';
 import * as host from '../host/commands.js';
 import { t } from '../texts/texts.js';
-import { addNote } from './actions.js';
+import { addNote, allResults } from './actions.js';
 import { dlgOpen, dlgSave } from './dialogs.js';
 import { emit } from './events.js';
 import { baseName, crlf, fileName, firstPath, lf, withResults } from './export.js';
@@ -39,7 +39,7 @@ async function exportFile(name, text) {
 // The results are the store's, whether or not the sheet has drawn them.
 export const exportNote = (results) =>
   results
-    ? exportFile(fileName(context.text, t('withRes')), withResults(context.text, context.last))
+    ? exportFile(fileName(context.text, t('withRes')), withResults(context.text, allResults()))
     : exportFile(fileName(context.text, ''), context.text);
 
 // The file manager's failure is shown as it is, without the saving prefix.

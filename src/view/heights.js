@@ -30,6 +30,8 @@ export function rowsOf(raw, cols, indent = 0) {
   return rows;
 }
 
+const SPREAD_MOST = 8192;
+
 // Every line's height with the sums over them kept up to date from the first change on.
 export class HeightMap {
   constructor() {
@@ -42,11 +44,11 @@ export class HeightMap {
     return this.h.length;
   }
 
-  // `count` heights from `at` replaced by `heights`.
+  // `count` heights from `at` replaced by `heights`: a few in place, many by a new array, since a
+  // call takes only so many arguments.
   splice(at, count, heights) {
-    this.h = count === 0 && heights.length === 0
-      ? this.h
-      : this.h.slice(0, at).concat(heights, this.h.slice(at + count));
+    if (heights.length > SPREAD_MOST) this.h = this.h.slice(0, at).concat(heights, this.h.slice(at + count));
+    else if (count || heights.length) this.h.splice(at, count, ...heights);
     this.from = Math.min(this.from, at);
   }
 

@@ -2,7 +2,7 @@ import { test, afterEach } from 'node:test';
 import assert from 'node:assert/strict';
 import { context } from '../../src/context.js';
 import { evaluate } from '../../src/engine/evaluate.js';
-import { evaluateIncremental } from '../../src/engine/incremental.js';
+import { evaluateInParts, evaluateIncremental } from '../../src/engine/incremental.js';
 import { applyRates } from '../../src/engine/rates.js';
 import { setLang, setDecimals } from '../../src/engine/options.js';
 import { UNITS, FX } from '../../src/engine/units.js';
@@ -104,6 +104,20 @@ function check(inc, text, where) {
   assert.deepEqual(fx, fxNow(), where);
 }
 
+// The line starts of a result, and the lines it says changed: all others are the lines of the
+// text it was computed from, in their places.
+function checkChange(result, text, where) {
+  const lines = text.split('\n');
+  const starts = [0];
+  for (const line of lines) starts.push(starts[starts.length - 1] + line.length + 1);
+  assert.deepEqual([...result.starts], starts, `${where}: line starts`);
+  const { since, from, was, now } = result.change;
+  const old = since.split('\n');
+  assert.deepEqual(lines.slice(0, from), old.slice(0, from), `${where}: lines before the change`);
+  assert.deepEqual(lines.slice(now), old.slice(was), `${where}: lines after the change`);
+  assert.equal(lines.length - now, old.length - was, where);
+}
+
 test('an evaluation from the previous result equals a whole evaluation after every random edit', () => {
   const EDITS = 600;
   for (const seed of [1, 2, 3, 4, 5, 6]) {
@@ -118,8 +132,10 @@ test('an evaluation from the previous result equals a whole evaluation after eve
       maybeResettle(g);
       text = edit(text, g, context.lang);
       const from = g.next() < 0.05 ? g.pick(older) : last;
+      const before = text;
       last = evaluateIncremental(from, text);
       check(last, text, `seed ${seed}, edit ${i}`);
+      if (from === older[older.length - 1] && last.change) checkChange(last, before, `seed ${seed}, edit ${i}`);
       older.push(last);
       if (older.length > 8) older.shift();
     }
@@ -144,5 +160,33 @@ test('a change of language, decimals or rates since the previous result counts f
 test('a first evaluation without a previous result is a whole one', () => {
   for (const previous of [null, undefined, { lines: [], names: new Set(), count: 0 }]) {
     withDecimals('2', () => inLang('en', () => check(evaluateIncremental(previous, 'x = 3 m\nx * 2\nsum'), 'x = 3 m\nx * 2\nsum')));
+  }
+});
+
+test('an evaluation in parts shows the lines done so far, then equals a whole evaluation and goes on from there', () => {
+  for (const seed of [11, 12, 13]) {
+    const g = generator(seed);
+    setLang(seed % 2 ? 'de' : 'en');
+    setRates(g.pick(RATES));
+    let text = Array.from({ length: 200 + g.int(300) }, () => g.pick(LINES[context.lang])).join('\n');
+    const full = evaluate(text);
+    const job = evaluateInParts(text);
+    let done = false;
+    while (!done) {
+      done = job.more(1 + g.int(60));
+      const { lines, count, partial } = job.result;
+      if (!done) {
+        assert.equal(partial, true);
+        assert.deepEqual(lines, full.lines.slice(0, lines.length), `seed ${seed}: the lines done so far`);
+        assert.equal(count, full.lines.slice(0, lines.length).filter((r) => r !== null && r.err === undefined).length);
+      }
+    }
+    check(job.result, text, `seed ${seed}: all parts done`);
+    let last = job.result;
+    for (let i = 0; i < 50; i++) {
+      text = edit(text, g, context.lang);
+      last = evaluateIncremental(last, text);
+      check(last, text, `seed ${seed}, edit ${i} after the parts`);
+    }
   }
 });

@@ -1,7 +1,7 @@
 // Copying to the clipboard: one result by a click on its cell (the number alone with Shift),
 // and the whole note with its results by the copy button.
 import { context } from '../../context.js';
-import { placeCaret } from '../../store/actions.js';
+import { allResults, placeCaret } from '../../store/actions.js';
 import { withResults } from '../../store/export.js';
 import { t } from '../../texts/texts.js';
 import { toast } from './toast.js';
@@ -46,6 +46,6 @@ export async function copyResult(event) {
 }
 
 export async function copyAll() {
-  const done = await copy(withResults(context.text, context.last));
+  const done = await copy(withResults(context.text, allResults()));
   toast(t(done ? 'copiedAll' : 'copyFail'));
 }

@@ -29,6 +29,8 @@ const REDRAW = {
   caret: ['selection'],
   // The caret went to the note's start or end, which may be far out of sight.
   jump: ['selection', 'caret'],
+  // The rest of a long note's results, which came after its top.
+  results: ['sheet'],
 };
 
 let draw = null;

@@ -317,7 +317,8 @@ function draw(moving = false) {
     if (from > at) gap(at, from);
     for (let i = from; i < to; i++) {
       const raw = lineText(i);
-      const calc = last.lines[i] !== null;
+      // A line whose result is still to come is drawn as text until it comes.
+      const calc = (last.lines[i] ?? null) !== null;
       let row = rows.get(i);
       if (!row) {
         row = newRow(i);
@@ -381,8 +382,9 @@ function arrange(measure) {
   placeBreaks(pages > 1 ? breaksIn(pages, top, top + heights.top(a), top + heights.top(b)) : []);
   fitPage();
   markActive();
-  // Before the first render there is no note to count.
-  if (!context.last) return;
+  // Before the first render there is no note to count, and a long note's results are counted
+  // once all have come.
+  if (!context.last || context.last.partial) return;
   const stat = statText(count, context.last.count, pages, context.state.rates);
   if (els.stat.textContent !== stat) els.stat.textContent = stat;
 }

@@ -4,12 +4,13 @@ import { answers, hold, sent } from '../fake-host.js';
 import { DIR, fresh, notices, settle, stored } from './setup.js';
 import { context } from '../../../src/context.js';
 import {
-  applyEdit, canRedo, canUndo, changeSetting, chooseFolder, cycleTheme, deleteNote, listEdit, openFromList,
+  allResults, applyEdit, canRedo, canUndo, changeSetting, chooseFolder, cycleTheme, deleteNote, listEdit, openFromList,
   openNote, placeCaret, redo, reloadOpen, replaceRange, setDecimals, setQuery, switchLang, takeSelection, undo,
 } from '../../../src/store/actions.js';
 import { tabEdit, toggleEdit } from '../../../src/editor/lists.js';
 import { on } from '../../../src/store/events.js';
 import { withResults } from '../../../src/store/export.js';
+import { evaluate } from '../../../src/engine/evaluate.js';
 import { I18N } from '../../../src/texts/texts.js';
 
 const { state } = context;
@@ -57,6 +58,38 @@ test('opening a note puts its text, the caret and its results in the state, with
     assert.deepEqual(written(), [['Plan', 'Plan\n2 + 4']]);
     assert.equal(savedSettings().at(-1).activeFile, 'Alt');
   }
+});
+
+test('a long note opens with the results of its top, the rest coming after; an edit or a copy takes them all first', async () => {
+  const long = ['Lang', ...Array.from({ length: 12000 }, (_, i) => `${i} kg + 1 kg`), 'Summe'].join('\n');
+  const whole = evaluate(long).lines.map((r) => r?.text ?? null);
+  const first = (n) => context.last.lines.slice(0, n).map((r) => r?.text ?? null);
+  for (const then of ['timers', 'edit', 'copy']) {
+    await page([stored('Kurz', 'Kurz'), stored('Lang', long)]);
+    openNote('id-Lang');
+    assert.equal(context.last.partial, true, then);
+    assert.ok(context.last.lines.length < 12002 && context.last.lines.length >= 100, then);
+    assert.deepEqual(first(100), whole.slice(0, 100), then);
+    if (then === 'timers') {
+      mock.timers.runAll();
+      assert.equal(lastChange().kind, 'results');
+      assert.deepEqual(results(), whole);
+      assert.equal(context.last.partial, undefined);
+    } else if (then === 'edit') {
+      applyEdit({ text: `${long}\n1 kg`, sel: { s: long.length + 5, e: long.length + 5 }, kind: 'typing' });
+      assert.deepEqual(results(), [...whole, '1 kg']);
+      mock.timers.runAll();
+      assert.notEqual(lastChange().kind, 'results', 'the parts left are dropped');
+    } else {
+      assert.deepEqual(allResults().lines.map((r) => r?.text ?? null), whole);
+    }
+  }
+  // Another note opened meanwhile drops the parts of the first.
+  await page([stored('Kurz', 'Kurz\n2 + 2'), stored('Lang', long)]);
+  openNote('id-Lang');
+  openNote('id-Kurz');
+  mock.timers.runAll();
+  assert.deepEqual(results(), [null, '4']);
 });
 
 test('from the note list, a search opens the note at its first hit', async () => {
