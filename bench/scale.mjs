@@ -36,8 +36,9 @@ const INSTALL = `
     cell: (state) => cell(1) !== state.before,
     // The note has this many lines (the sheet counts them once it has drawn them).
     lines: (state, n) => lineCount() === n,
-    // Another note is open: its first line and its number of lines.
-    opened: (state, n, first) => lineCount() === n && ed.querySelector('.ln')?.textContent === first,
+    // Another note is open: its first line, and the typed line's result beside it. A long note's
+    // other results may still be on their way, so the statistics are not waited for.
+    opened: (state, n, first) => ed.querySelector('.ln')?.textContent === first && cell(1) === '7',
     // The note list changed.
     list: (state) => state.listChanged,
   };

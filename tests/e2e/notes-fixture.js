@@ -24,8 +24,8 @@ export function notesFolder(entries) {
 
 // The sheet draws only the lines in sight: this scrolls the desk through the note from its top as a
 // user would, half a screen at a time, and answers what `pick(line, cell)` gives for every line
-// (by the cell's line number) while it is drawn, with anything found wrong in the two columns on
-// the way: a gap in one column without its twin of the same height in the other, a line whose
+// (by the cell's line number) while it is drawn, and the page-break marks seen (label and top),
+// with anything found wrong in the two columns on the way: a gap in one column without its twin of the same height in the other, a line whose
 // cell is not as high as it. The desk is scrolled back where it was.
 const walkSheet = (pick) => `const done = arguments[arguments.length - 1];
   const doc = document.getElementById('doc');
@@ -39,7 +39,9 @@ const walkSheet = (pick) => `const done = arguments[arguments.length - 1];
     await frame();
     const lines = [];
     const faults = [];
+    const marks = new Map();
     for (;;) {
+      for (const mark of document.querySelectorAll('#page > .pbreak')) marks.set(mark.textContent, parseFloat(mark.style.top).toFixed(2));
       const a = [...ed.children];
       const b = [...res.children];
       if (a.length !== b.length) faults.push('columns of ' + a.length + ' and ' + b.length + ' children');
@@ -61,7 +63,7 @@ const walkSheet = (pick) => `const done = arguments[arguments.length - 1];
     for (let i = 0; i < lines.length; i++) if (!(i in lines)) faults.push('line ' + i + ' never drawn');
     doc.scrollTop = from;
     await frame();
-    done({ lines, faults });
+    done({ lines, faults, marks: [...marks] });
   })().catch((error) => done({ error: String(error) }));`;
 
 // What `pick(line, cell)` (a function's source, run in the page) gives for each line of the sheet.

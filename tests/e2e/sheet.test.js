@@ -7,7 +7,7 @@ import { By, Key } from 'selenium-webdriver';
 import { HEAD_RE, evaluate, t as text } from '../../src/engine/index.js';
 import { DEMO } from '../../src/texts/demo.js';
 import { hang, hlLine } from '../../src/view/highlight.js';
-import { zoomText } from '../../src/view/pages.js';
+import { MARGIN, breaksIn, pagesFor, zoomText } from '../../src/view/pages.js';
 import { editorText, keys, notesFolder, notesOf, read, sheetLines } from './notes-fixture.js';
 import { launch, waitFor } from './harness.js';
 import { inLang, withDecimals } from '../engine/lang.js';
@@ -304,4 +304,64 @@ test('a percentage shown in the scientific form, written into a line, shows itse
     await app.script('return [...document.querySelectorAll("#res > [data-i]")].map((c) => c.textContent)'),
     note.split('\n'),
   );
+});
+
+test('after random edits, scrolls and resizes a long note drawn in part equals a rebuild, with its page marks', async (t) => {
+  let seed = 20261216;
+  const rand = (n) => {
+    seed = (seed * 1103515245 + 12345) % 2147483648;
+    return Math.floor((seed / 2147483648) * n);
+  };
+  const KINDS = [
+    (i) => `Posten ${i}: ${i % 13} kg * 2`,
+    (i) => `# Abschnitt ${i}`,
+    (i) => `- Punkt ${i} ${'mit einem langen Text, der umbricht '.repeat(1 + (i % 3))}`,
+    (i) => `p${i % 5} = ${i} €`,
+    (i) => `p${i % 5} * 2 // ${'ein Kommentar '.repeat(i % 9)}`,
+    () => '',
+    () => 'Summe',
+  ];
+  const lines = Array.from({ length: 400 }, (_, i) => KINDS[(i * 7) % KINDS.length](i));
+  lines[0] = 'Zufall';
+  const app = await launch(t, { prepare: notesFolder([['Zufall', lines.join('\n')]]) });
+  const file = join(notesOf(app.folders), 'Zufall.calc');
+  const doc = (js) => app.script(`const doc = document.getElementById('doc'); ${js}`);
+  // A drawn line in sight, which a click puts the caret into.
+  const lineInSight = () =>
+    app.script(`const desk = document.getElementById('doc').getBoundingClientRect();
+      const page = document.getElementById('page');
+      const z = Number(page.style.getPropertyValue('--z')) || 1;
+      const scale = z * page.offsetHeight / page.getBoundingClientRect().height;
+      const inSight = [...document.querySelectorAll('#ed > .ln')].filter((line) => {
+        const box = line.getBoundingClientRect();
+        return box.top * scale > desk.top + 30 && box.bottom * scale < desk.bottom - 30;
+      });
+      return inSight[arguments[0] % inSight.length] ?? null;`, rand(1000));
+  const EDITS = [
+    () => [Key.END, ` + ${rand(90)} kg`],
+    () => [Key.END, Key.ENTER, `x${rand(9)} = ${rand(50)} m`],
+    () => [Key.HOME, Key.BACK_SPACE],
+    () => [Key.END, ' ', 'lang '.repeat(20 + rand(20))],
+    () => [Key.chord(Key.SHIFT, Key.ARROW_DOWN, Key.ARROW_DOWN), Key.DELETE],
+  ];
+  for (let round = 0; round < 14; round++) {
+    if (round % 5 === 4) await resize(app, [800, 1000, 1320][rand(3)]);
+    await doc(`doc.scrollTop = (doc.scrollHeight - doc.clientHeight) * ${rand(101) / 100};`);
+    await app.call('requestAnimationFrame(() => requestAnimationFrame(arguments[0]))');
+    const line = await lineInSight();
+    if (!line) continue;
+    await line.click();
+    await keys(app, ...EDITS[rand(EDITS.length)]());
+  }
+  const note = await editorText(app);
+  const { lines: seen, marks } = await sheetLines(app, SHOWN);
+  await assertRebuilt(app, note, {}, 'after the random edits');
+  const pages = pagesFor(seen.reduce((sum, line) => sum + line.h, 0));
+  assert.ok(pages > 3, `${pages} pages`);
+  assert.match(await stat(app), new RegExp(` ${pages} Seiten$`));
+  assert.deepEqual(
+    marks.sort((a, b) => parseFloat(a[1]) - parseFloat(b[1])),
+    breaksIn(pages, MARGIN).map((b) => [text('pageLabel', String(b.page)), b.top.toFixed(2)]),
+  );
+  await waitFor(() => read(file) === note, 'the edited note in the file');
 });
