@@ -314,15 +314,19 @@ test('a note whose last line begins a new page prints exactly the pages with lin
   const app = await launch(t);
   // 45 lines of one row fill a page; the 46th begins the second.
   const lines = Array.from({ length: 46 }, (_, i) => `Zeile ${i + 1}: ${i + 1} kg`);
-  for (const [what, text, lang, pages] of [
-    ['46 lines', lines.join('\n'), 'de', 2],
-    ['46 lines and a line feed', `${lines.join('\n')}\n`, 'de', 2],
-    ['the English demo note', DEMO.en, 'en', null],
+  // A long note's screen shows only the lines in sight; its print shows them all.
+  const long = Array.from({ length: 200 }, (_, i) => `Zeile ${i + 1}: ${i + 1} kg`);
+  for (const [what, text, lang, pages, last] of [
+    ['46 lines', lines.join('\n'), 'de', 2, 'Zeile 46: 46 kg'],
+    ['46 lines and a line feed', `${lines.join('\n')}\n`, 'de', 2, 'Zeile 46: 46 kg'],
+    ['the English demo note', DEMO.en, 'en', null, null],
+    ['200 lines', long.join('\n'), 'de', 5, 'Zeile 200: 200 kg'],
   ]) {
     await t.test(what, async (t) => {
       const product = await startProduct(t, app, text, lang);
       const { pdf, pages: printed } = await printToFile(product);
       if (pages !== null) assert.equal(printed, pages);
+      if (last !== null) assert.match((await run('pdftotext', ['-layout', pdf, '-'])).stdout, new RegExp(`${last} +[\\d.]+ kg`));
       for (let page = 1; page <= printed; page++) {
         const words = (await run('pdftotext', ['-f', String(page), '-l', String(page), pdf, '-'])).stdout.trim();
         assert.notEqual(words, '', `page ${page} of ${printed} is empty`);
