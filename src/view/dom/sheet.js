@@ -178,9 +178,10 @@ function startsOf(text) {
 function takeText(text) {
   const { last } = context;
   const ch = last.change;
-  const known = ch !== null && ch !== undefined && ch.since === shownText && last.starts;
+  const fits = last.starts?.[last.starts.length - 1] === text.length + 1;
+  const known = fits && ch !== null && ch !== undefined && ch.since === shownText;
   const m = count;
-  starts = last.starts ?? startsOf(text);
+  starts = fits ? last.starts : startsOf(text);
   shownText = text;
   count = starts.length - 1;
   const n = count;
