@@ -74,28 +74,44 @@ const LEAD = /([^\S\n]*)(?:(\d+)[.)][^\S\n])?/y;
 // Where a numbered item may stand: the walk jumps there while no list is open.
 const ITEM = /^[^\S\n]*\d+[.)][^\S\n]/gm;
 
-// The next line start at or after `pos` that holds a numbered item, or -1. A match after some
-// other line terminator is no line start here.
-function nextItem(text, pos) {
+// The next line start at or after `pos` that holds a numbered item, up to the line that holds
+// `stop`, or -1. A match after some other line terminator is no line start here.
+function nextItem(text, pos, stop) {
+  const end = text.indexOf('\n', stop);
+  const hay = end === -1 ? text : text.slice(0, end);
   ITEM.lastIndex = pos;
-  for (let m = ITEM.exec(text); m; m = ITEM.exec(text)) {
+  for (let m = ITEM.exec(hay); m; m = ITEM.exec(hay)) {
     if (m.index === 0 || text[m.index - 1] === '\n') return m.index;
     ITEM.lastIndex = m.index + 1;
   }
   return -1;
 }
 
+// The start of the line after the last blank line before offset `pos`, or 0: no list is open
+// there, so a walk from there finds what a walk from the text's start finds after it.
+function quietStart(text, pos) {
+  let end = text.lastIndexOf('\n', pos - 1);
+  while (end > 0) {
+    const start = text.lastIndexOf('\n', end - 1) + 1;
+    if (/^[^\S\n]*$/.test(text.slice(start, end))) return end + 1;
+    end = start - 1;
+  }
+  return 0;
+}
+
 // The renumbering changes of a text, each with `from`, the offset of its line. The lists open at
 // a line form a stack of counters, one per indentation width, the deepest on top; lines that meet
-// no open list change nothing and are passed over.
-function changesIn(text) {
+// no open list change nothing and are passed over. The walk goes from offset `start` (a line
+// start where no list is open) and ends once no list is open after offset `stop`.
+function changesIn(text, start = 0, stop = text.length) {
   const open = [];
   const changes = [];
-  let pos = 0;
+  let pos = start;
   let line = 0;
   for (;;) {
     if (!open.length) {
-      const at = nextItem(text, pos);
+      if (pos > stop) return changes;
+      const at = nextItem(text, pos, stop);
       if (at === -1) return changes;
       for (let nl = text.indexOf('\n', pos); nl !== -1 && nl < at; nl = text.indexOf('\n', nl + 1)) line++;
       pos = at;
@@ -131,9 +147,11 @@ export function computeRenumber(lines) {
   return changesIn(lines.join('\n')).map(({ line, start, end, text }) => ({ line, start, end, text }));
 }
 
-// Applies the renumbering to a text and shifts the selection ends that stand after a change.
-export function renumber(nt, s, e) {
-  const changes = changesIn(nt);
+// Applies the renumbering to a text and shifts the selection ends that stand after a change. With
+// `span`, the characters `from` to `to` an edit changed of a text that was renumbered already,
+// only the lists around them can change, and the rest of the text is not walked.
+export function renumber(nt, s, e, span = null) {
+  const changes = span ? changesIn(nt, quietStart(nt, span.from), span.to) : changesIn(nt);
   if (!changes.length) return { text: nt, s, e };
   const parts = [];
   let from = 0;

@@ -2,6 +2,7 @@
 // entering a line is the one the previous evaluation had there; the results after it are kept.
 import { context } from '../context.js';
 import { settings } from './options.js';
+import { commonHead, commonTail } from './textdiff.js';
 import { UNITS, FX } from './units.js';
 import {
   evaluateAll, evaluation, evalLine, hasResult, joins, nameOf, namesOf, EvalContext, Step, BLOCK_END,
@@ -196,34 +197,6 @@ function readsAny(reads, names) {
 
 const countIn = (lines) => lines.reduce((n, r) => (hasResult(r) ? n + 1 : n), 0);
 
-// Texts are compared a chunk at a time, as the engine compares strings far faster than a loop
-// over their characters; a chunk that differs is halved until it is short.
-const CHUNK = 1 << 14;
-const SHORT = 16;
-
-// The length of the run a and b share, read from one end: `part(x, k, e)` gives the characters k
-// to e counted from that end, `at(x, i)` the i-th one.
-function commonRun(a, b, most, part, at) {
-  let k = 0;
-  let size = CHUNK;
-  while (k < most) {
-    const e = Math.min(most, k + size);
-    if (part(a, k, e) === part(b, k, e)) {
-      k = e;
-      size *= 2;
-    } else if (e - k <= SHORT) {
-      while (k < e && at(a, k) === at(b, k)) k++;
-      return k;
-    } else size = (e - k) >> 1;
-  }
-  return k;
-}
-
-const head = (s, k, e) => s.slice(k, e);
-const headAt = (s, i) => s.charCodeAt(i);
-const tail = (s, k, e) => s.slice(s.length - e, s.length - k);
-const tailAt = (s, i) => s.charCodeAt(s.length - 1 - i);
-
 // The first index i with starts[i] > offset.
 function after(starts, offset) {
   let lo = 0;
@@ -242,9 +215,9 @@ function changedLines(text, run) {
   const was = run.text;
   const starts = run.starts;
   const m = starts.length - 1;
-  const d = commonRun(text, was, Math.min(text.length, was.length), head, headAt);
+  const d = commonHead(text, was);
   const p = Math.min(after(starts, d), m) - 1;
-  const e = commonRun(text, was, Math.min(text.length, was.length) - d, tail, tailAt);
+  const e = commonTail(text, was, Math.min(text.length, was.length) - d);
   // A line is kept when the line break before it lies in the common end as well.
   const s = m - after(starts, was.length - e);
   const shift = text.length - was.length;

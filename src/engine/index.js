@@ -8,5 +8,6 @@ export { tokenize, isWordNum, KW, PCT_KW, NUM_RE, NUM_RUN, ID_CHAR } from './tok
 export { evaluate, HEAD_RE, LIST_RE, LABEL_RE } from './evaluate.js';
 export { evaluateIncremental, evaluateInParts } from './incremental.js';
 export { fmtQ } from './format.js';
+export { changedSpan } from './textdiff.js';
 export { convertText } from './notation.js';
 export { applyRates, fmtDate } from './rates.js';

@@ -2,7 +2,7 @@
 // state, evaluates the open note when its results may change (copy and export read them from
 // `context.last`), decides when to save, and emits one 'change' event.
 import { context } from '../context.js';
-import { evaluateInParts, evaluateIncremental, fmtDate, setLang } from '../engine/index.js';
+import { changedSpan, evaluateInParts, evaluateIncremental, fmtDate, setLang } from '../engine/index.js';
 import { fetchRates } from '../host/rates-fetch.js';
 import { createHistory } from '../editor/history.js';
 import { renumber } from '../editor/lists.js';
@@ -90,10 +90,15 @@ function keep() {
   return true;
 }
 
+// The text an edit last renumbered: the next edit of it renumbers only around what it changes.
+let numbered = null;
+
 // An edit is data: the new text, its selection, and its kind for the history ('typing' merges
 // into the step before it). `before` is the selection the edit was made at.
 export function applyEdit({ text, sel, kind }, before = context.sel) {
-  const r = renumber(text, sel.s, sel.e);
+  const span = numbered === context.text ? changedSpan(context.text, text) : null;
+  const r = renumber(text, sel.s, sel.e, span);
+  numbered = r.text;
   const lines = r.text !== context.text;
   context.text = r.text;
   context.sel = { s: r.s, e: r.e };

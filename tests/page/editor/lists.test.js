@@ -1,4 +1,5 @@
 import assert from 'node:assert/strict';
+import { changedSpan } from '../../../src/engine/textdiff.js';
 import { test } from 'node:test';
 import {
   computeRenumber, enterEdit, hitsBox, renumber, tabEdit, toggleEdit,
@@ -148,4 +149,45 @@ test('renumbering moves the selection ends that stand after a changed number', (
   for (const [before, want] of cases) assert.equal(apply(before, (t, s, e) => ({ a: 0, b: 0, str: '', cs: s, ce: e })), want, before);
   const same = '1. a\n2. b';
   assert.equal(renumber(same, 1, 2).text, same);
+});
+
+test('renumbering only around an edit of a renumbered text gives what renumbering all of it gives', () => {
+  let seed = 99;
+  const rand = (n) => {
+    seed = (seed * 1103515245 + 12345) % 2147483648;
+    return Math.floor((seed / 2147483648) * n);
+  };
+  const LINES = ['1. a', '7. b', '   2. x', '   9) y', '\t4. z', '- a', '', '  ', 'text', '   note', '12. c', '1.5 kg', '3) d'];
+  const pick = () => LINES[rand(LINES.length)];
+  for (let round = 0; round < 300; round++) {
+    let text = renumber(Array.from({ length: 5 + rand(30) }, pick).join('\n'), 0, 0).text;
+    for (let step = 0; step < 10; step++) {
+      const lines = text.split('\n');
+      const at = rand(lines.length);
+      const edits = [
+        () => {
+          lines.splice(at, 0, pick());
+          return lines.join('\n');
+        },
+        () => {
+          lines.splice(at, 1 + rand(2));
+          return lines.join('\n');
+        },
+        () => {
+          const i = rand(text.length + 1);
+          return text.slice(0, i) + '0123456789.) \n-x'[rand(16)] + text.slice(i);
+        },
+        () => {
+          const i = rand(text.length);
+          return text.slice(0, i) + text.slice(i + 1);
+        },
+      ];
+      const nt = edits[rand(edits.length)]();
+      const s = rand(nt.length + 1);
+      const e = Math.min(nt.length, s + rand(5));
+      const whole = renumber(nt, s, e);
+      assert.deepEqual(renumber(nt, s, e, changedSpan(text, nt)), whole, JSON.stringify([text, nt]));
+      text = whole.text;
+    }
+  }
 });
