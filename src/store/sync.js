@@ -51,9 +51,15 @@ export function decide(note, entry, { open, stale }) {
 }
 
 // Another program may still be writing a file in place: a read can catch half of it under the
-// same millisecond as the finished file. A file younger than this is read again at the next poll.
+// same millisecond as the finished file. A file younger than this is read again at the next poll:
+// the poll takes over a time just before the file's, and the next poll lists the folder whatever
+// the host's watch says.
 const SETTLE_MS = 2000;
-const seenTime = (modified, now = Date.now()) => (now - modified < SETTLE_MS ? modified - 2 : modified);
+function settledTime(run, modified) {
+  if (Date.now() - modified >= SETTLE_MS) return modified;
+  run.settled = false;
+  return modified - 2;
+}
 
 // What an answered read does, given the note's text when the read went out: take over only the
 // time (same text), the outside text, or neither when the note changed while it was read.
@@ -88,15 +94,15 @@ function conflict(note, modified) {
 }
 
 // What the page now knows of the file it just read.
-function takeFile(note, answer) {
+function takeFile(note, answer, run) {
   const { eol, onDisk } = fromFile(answer);
-  Object.assign(note, { eol, onDisk, mtime: seenTime(answer.modified) });
+  Object.assign(note, { eol, onDisk, mtime: settledTime(run, answer.modified) });
 }
 
 function takeOutside(note, answer, text, run) {
   note.text = text;
   note.updated = answer.modified;
-  takeFile(note, answer);
+  takeFile(note, answer, run);
   run.changed = true;
   if (note.id !== state.active) return;
   reloadOpen(text);
@@ -123,7 +129,7 @@ async function reload(note, entry, run) {
   if (!answer || !run.here() || !listed(note) || note.file !== asked) return;
   const { text } = fromFile(answer);
   const outcome = readOutcome(note, sentText, text);
-  if (outcome === 'same') takeFile(note, answer);
+  if (outcome === 'same') takeFile(note, answer, run);
   else if (outcome === 'conflict') conflict(note, answer.modified);
   else takeOutside(note, answer, text, run);
 }
@@ -159,7 +165,7 @@ async function addNew(run, entry) {
   if (!answer || !run.here()) return;
   // A note may have been written under this name while it was read.
   if (state.notes.some((note) => note.file && keyOf(note.file) === keyOf(answer.name))) return;
-  state.notes.push({ ...noteOfFile(answer), mtime: seenTime(answer.modified) });
+  state.notes.push({ ...noteOfFile(answer), mtime: settledTime(run, answer.modified) });
   run.changed = true;
 }
 

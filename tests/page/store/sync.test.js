@@ -481,6 +481,7 @@ test('after a poll that passed something over, or in another folder, the next on
   const CASES = [
     ['a read that failed', { Neu: { error: 'Permission denied (os error 13)', modified: 900 } }, () => {}, 0],
     ['a file that is no UTF-8 text', { Neu: { error: NOT_UTF8, modified: 900 } }, () => {}, 41],
+    ['a file read while it may still be written', { Neu: { text: 'Neu', modified: Date.now() } }, () => {}, 0],
     ['a note being written', {}, (plan) => Object.assign(plan, { saving: new Promise(() => {}) }), 0],
     ['another folder since', {}, () => {}, 0, () => { context.notesDir = '/home/ann/Neu'; }],
     ['nothing passed over', {}, () => {}, 41],
