@@ -24,7 +24,7 @@ const FULL_EVERY = 15;
 let round = { dir: null, token: 0, quiet: 0 };
 
 // The round a poll of `dir` names to the host; 0 asks for a listing.
-export const sinceOf = (last, dir, full) => (full || last.dir !== dir || last.quiet >= FULL_EVERY ? 0 : last.token);
+const sinceOf = (last, dir, full) => (full || last.dir !== dir || last.quiet >= FULL_EVERY ? 0 : last.token);
 
 // File names compare without letter case, the same way in every locale.
 const keyOf = (name) => name.toLowerCase();
