@@ -131,8 +131,7 @@ Result<std::vector<NoteFileMeta>> list_meta(const fs::path& folder) {
   return metas;
 }
 
-Result<MetaRound> list_meta_since(const fs::path& folder, std::uint64_t since,
-                                  FolderWatch& watch) {
+Result<MetaRound> list_meta_since(const fs::path& folder, std::uint64_t since, FolderWatch& watch) {
   if (watch.unchanged_since(folder, since)) return MetaRound{since, std::nullopt};
   std::uint64_t token = watch.start_round(folder);
   auto scanned = scan_note_files(folder);

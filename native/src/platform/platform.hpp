@@ -1,8 +1,9 @@
 #pragma once
 // The system operations that tests replace: the known folders, starting programs, ending the
-// event loop, the clock and the notes folder's change notices. Commands, the start-up and the shell reach them only through this
-// interface; SystemPlatform implements it on GLib and POSIX, and tests put the folders in a
-// temporary folder. Files are read and written directly through std::filesystem and POSIX.
+// event loop, the clock and the notes folder's change notices. Commands, the start-up and the shell
+// reach them only through this interface; SystemPlatform implements it on GLib and POSIX, and tests
+// put the folders in a temporary folder. Files are read and written directly through
+// std::filesystem and POSIX.
 #include <cstdint>
 #include <filesystem>
 #include <string>

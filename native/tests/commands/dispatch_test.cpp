@@ -205,7 +205,8 @@ TEST_F(DispatchTest, APollNamingItsLastRoundHearsOnlyWhetherTheFolderChanged) {
   const json first = round(0);
   const std::uint64_t token = first["token"];
   ASSERT_NE(token, 0u);
-  EXPECT_EQ(json::parse(answer("list_meta", {{"dir", notes}, {"since", nullptr}}).json), first["files"]);
+  EXPECT_EQ(json::parse(answer("list_meta", {{"dir", notes}, {"since", nullptr}}).json),
+            first["files"]);
   EXPECT_EQ(json::parse(answer("list_meta", {{"dir", notes}}).json), first["files"]);
 
   EXPECT_EQ(answer("list_meta", {{"dir", notes}, {"since", token}}).json,

@@ -42,12 +42,15 @@ TEST_F(FolderWatchTest, EveryKindOfOutsideChangeEndsTheQuiet) {
       {"a new file", [](auto& dir, auto&) { write_bytes(dir / "Neu.calc", "Neu"); }},
       {"a file written in place",
        [](auto& dir, auto&) { std::ofstream(dir / "Plan.calc", std::ios::app) << "\n1"; }},
-      {"only the time moved on", [](auto& dir, auto&) { testing::make_older(dir / "Plan.calc", 60); }},
+      {"only the time moved on",
+       [](auto& dir, auto&) { testing::make_older(dir / "Plan.calc", 60); }},
       {"a file removed", [](auto& dir, auto&) { fs::remove(dir / "Alt.calc"); }},
       {"a rename in letter case",
        [](auto& dir, auto&) { fs::rename(dir / "Alt.calc", dir / "alt.calc"); }},
       {"a file moved in",
-       [](auto& dir, auto& base) { fs::rename(base / "elsewhere" / "Fremd.calc", dir / "Fremd.calc"); }},
+       [](auto& dir, auto& base) {
+         fs::rename(base / "elsewhere" / "Fremd.calc", dir / "Fremd.calc");
+       }},
       {"a file moved into a folder inside",
        [](auto& dir, auto&) {
          fs::create_directory(dir / ".papierkorb");
