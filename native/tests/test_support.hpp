@@ -133,11 +133,13 @@ class TestPlatform : public Platform {
   }
   void request_exit(int code) override { exit_code = code; }
   std::int64_t now_ms() const override { return clock_ms; }
+  FolderWatch& folder_watch() override { return watch; }
 
   std::optional<fs::path> roaming, local, docs, user;
   std::vector<StartedProgram> started;
   std::optional<int> exit_code;
   std::int64_t clock_ms = 1700000000123;
+  FolderWatch watch;
 
  private:
   static Result<fs::path> folder(const std::optional<fs::path>& path) {

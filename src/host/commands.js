@@ -3,7 +3,9 @@ import { invoke } from './shell.js';
 
 export const loadConfig = () => invoke('load_config');
 export const listNotes = (dir) => invoke('list_notes', { dir });
-export const listMeta = (dir) => invoke('list_meta', { dir });
+// `since`: the token of the last listing followed through, or 0; the answer is
+// {token, files}, with files null when nothing in the folder changed since.
+export const listMeta = (dir, since) => invoke('list_meta', { dir, since });
 export const readNote = (dir, name) => invoke('read_note', { dir, name });
 // `expected`: what the page last read or wrote of the old name's file ({modified, size}), or null.
 export const writeNote = (dir, name, oldName, text, expected = null) =>

@@ -1,6 +1,8 @@
 // Following the notes folder while other programs change it. The poll's decisions are plain
 // functions of a note and the listing; `poll` carries them out: a new text for the open note
-// goes through its action, a changed list is told as a 'list' change.
+// goes through its action, a changed list is told as a 'list' change. The host watches the
+// folder: a poll that names the last round it followed through hears "nothing changed" without
+// a listing, so an idle large folder costs next to nothing.
 import { context } from '../context.js';
 import * as host from '../host/commands.js';
 import { t } from '../texts/texts.js';
@@ -14,6 +16,15 @@ import { firstMet, NOT_UTF8 } from './unreadable.js';
 
 const { state } = context;
 let polling = false;
+
+// A change the host's watch missed (a file reached through a link, a folder moved under it) is
+// still found: every so many rounds, and when the window gains focus, the folder is listed.
+const FULL_EVERY = 15;
+// The last round followed through: its folder, the host's token for it, and the quiet rounds since.
+let round = { dir: null, token: 0, quiet: 0 };
+
+// The round a poll of `dir` names to the host; 0 asks for a listing.
+const sinceOf = (last, dir, full) => (full || last.dir !== dir || last.quiet >= FULL_EVERY ? 0 : last.token);
 
 // File names compare without letter case, the same way in every locale.
 const keyOf = (name) => name.toLowerCase();
@@ -40,9 +51,15 @@ export function decide(note, entry, { open, stale }) {
 }
 
 // Another program may still be writing a file in place: a read can catch half of it under the
-// same millisecond as the finished file. A file younger than this is read again at the next poll.
+// same millisecond as the finished file. A file younger than this is read again at the next poll:
+// the poll takes over a time just before the file's, and the next poll lists the folder whatever
+// the host's watch says.
 const SETTLE_MS = 2000;
-const seenTime = (modified, now = Date.now()) => (now - modified < SETTLE_MS ? modified - 2 : modified);
+function settledTime(run, modified) {
+  if (Date.now() - modified >= SETTLE_MS) return modified;
+  run.settled = false;
+  return modified - 2;
+}
 
 // What an answered read does, given the note's text when the read went out: take over only the
 // time (same text), the outside text, or neither when the note changed while it was read.
@@ -62,6 +79,8 @@ function pollOf(dir) {
     here: () => context.notesDir === dir,
     changed: false,
     unreadable: [],
+    // Cleared when the poll passed a note or a file over: the next one lists the folder again.
+    settled: true,
   };
 }
 
@@ -75,15 +94,15 @@ function conflict(note, modified) {
 }
 
 // What the page now knows of the file it just read.
-function takeFile(note, answer) {
+function takeFile(note, answer, run) {
   const { eol, onDisk } = fromFile(answer);
-  Object.assign(note, { eol, onDisk, mtime: seenTime(answer.modified) });
+  Object.assign(note, { eol, onDisk, mtime: settledTime(run, answer.modified) });
 }
 
 function takeOutside(note, answer, text, run) {
   note.text = text;
   note.updated = answer.modified;
-  takeFile(note, answer);
+  takeFile(note, answer, run);
   run.changed = true;
   if (note.id !== state.active) return;
   reloadOpen(text);
@@ -96,7 +115,9 @@ async function readOrNull(run, name, modified) {
   try {
     return await host.readNote(run.dir, name);
   } catch (error) {
+    // A file that is no UTF-8 text stays so until it is written again, which the watch sees.
     if (error === NOT_UTF8) run.unreadable.push({ name, modified });
+    else run.settled = false;
     return null;
   }
 }
@@ -108,7 +129,7 @@ async function reload(note, entry, run) {
   if (!answer || !run.here() || !listed(note) || note.file !== asked) return;
   const { text } = fromFile(answer);
   const outcome = readOutcome(note, sentText, text);
-  if (outcome === 'same') takeFile(note, answer);
+  if (outcome === 'same') takeFile(note, answer, run);
   else if (outcome === 'conflict') conflict(note, answer.modified);
   else takeOutside(note, answer, text, run);
 }
@@ -144,13 +165,18 @@ async function addNew(run, entry) {
   if (!answer || !run.here()) return;
   // A note may have been written under this name while it was read.
   if (state.notes.some((note) => note.file && keyOf(note.file) === keyOf(answer.name))) return;
-  state.notes.push({ ...noteOfFile(answer), mtime: seenTime(answer.modified) });
+  state.notes.push({ ...noteOfFile(answer), mtime: settledTime(run, answer.modified) });
   run.changed = true;
 }
 
-async function follow(run) {
+async function follow(run, full) {
   const seen = new Map(state.notes.map((note) => [note, seenOf(note)]));
-  const listing = await host.listMeta(run.dir);
+  const { token, files: listing } = await host.listMeta(run.dir, sinceOf(round, run.dir, full));
+  if (!listing) {
+    round.quiet += 1;
+    return;
+  }
+  round = { dir: null, token: 0, quiet: 0 };
   const lookup = byKey(listing);
   const walked = [...state.notes];
   // The notes still in the page; only a wait for a read lets anything else change them.
@@ -159,7 +185,9 @@ async function follow(run) {
     if (!run.here()) return;
     if (!present.has(note)) continue;
     const entry = note.file ? lookup.get(keyOf(note.file)) : undefined;
-    const step = decide(note, entry, { open: note.id === state.active, stale: isStale(note, seen.get(note)) });
+    const stale = isStale(note, seen.get(note));
+    if (stale) run.settled = false;
+    const step = decide(note, entry, { open: note.id === state.active, stale });
     const read = STEPS[step](note, entry, run);
     if (read) {
       await read;
@@ -178,13 +206,15 @@ async function follow(run) {
   if (run.changed) changed('list', { list: 'now' });
   const files = run.unreadable.filter((file) => firstMet(file.name, file.modified)).map((file) => `${file.name}.calc`);
   if (files.length) emit('notice', t('notUtf8', files.join(', ')));
+  if (run.settled) round = { dir: run.dir, token, quiet: 0 };
 }
 
-export async function poll() {
+// `full` lists the folder whatever the host's watch says.
+export async function poll({ full = false } = {}) {
   if (polling) return;
   polling = true;
   try {
-    await follow(pollOf(context.notesDir));
+    await follow(pollOf(context.notesDir), full);
   } catch {
     // A folder out of reach for a while only delays the sync: the next poll starts afresh.
   } finally {

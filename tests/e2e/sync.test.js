@@ -1,5 +1,6 @@
 // The notes folder shared with other programs, on the real program: notes changed, created,
-// deleted and renamed outside, the poll on focus, and choosing another folder.
+// deleted and renamed outside, the poll on focus, a poll of a quiet folder, and choosing another
+// folder.
 import assert from 'node:assert/strict';
 import { existsSync, renameSync, rmSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
@@ -178,4 +179,31 @@ test('a folder choice whose flush fails stays with the folder and the unsaved te
   assert.equal(await editorText(app), 'Plan\n4 m');
   assert.match(await app.script('return document.getElementById("statusText").textContent'), /^Nicht gespeichert – /);
   assert.equal(existsSync(join(app.folders.home, 'Neu')), false);
+});
+
+// The listings the polls get from now on: null for a poll the host answered "nothing changed".
+const watchListings = (app) =>
+  app.script(`
+    const shell = window.__QUILLSUM__;
+    const invoke = shell.invoke;
+    window.__listings = [];
+    shell.invoke = async (command, args) => {
+      const answer = await invoke(command, args);
+      if (command === 'list_meta') window.__listings.push(answer.files && answer.files.map((file) => file.name).sort());
+      return answer;
+    };`);
+const listings = (app) => app.script('return window.__listings');
+
+test('a timer poll of a folder where nothing changed gets no listing, and one after a write outside does', async (t) => {
+  const app = await launch(t, { prepare: notesFolder([['Offen', 'Offen', now - 5], ['Liste', 'Liste', now - 60]]) });
+  await firstSaveRun(app);
+  await app.passed();
+  await watchListings(app);
+  await waitFor(async () => (await listings(app)).includes(null), 'a quiet poll', POLL_WAIT * 2);
+  writeOutside(app, 'Neu', 'Neu\n4 kg');
+  await waitFor(async () => (await titles(app)).includes('Neu'), 'the new note by the timer', POLL_WAIT);
+  const seen = await listings(app);
+  const found = seen.findIndex((names) => names?.includes('Neu'));
+  assert.deepEqual(seen[found], ['Liste', 'Neu', 'Offen']);
+  assert.ok(seen.indexOf(null) < found, JSON.stringify(seen));
 });

@@ -35,7 +35,9 @@ const watchListings = (app) =>
     window.__listed = new Set();
     shell.invoke = async (command, args) => {
       const answer = await invoke(command, args);
-      if (command === 'list_meta' || command === 'list_notes') for (const file of answer) window.__listed.add(file.name);
+      // A poll's answer holds no files when nothing changed since the last one.
+      const files = command === 'list_meta' ? answer.files ?? [] : command === 'list_notes' ? answer : [];
+      for (const file of files) window.__listed.add(file.name);
       return answer;
     };`);
 const listedNames = (app) => app.script('return [...window.__listed]');

@@ -21,6 +21,7 @@ enum class ArgKind {
   optional_text,        // a missing key or null gives no value
   absolute_path,        // never resolved against the folder the program started in
   optional_file_state,  // {"modified": n, "size": n}; a missing key or null gives no value
+  optional_count,       // a whole number from 0; a missing key or null gives no value
 };
 
 struct ArgSpec {
@@ -66,8 +67,12 @@ const std::array<CommandEntry, 13> kCommands = {{
      {{"dir", ArgKind::absolute_path}},
      [](Platform&, const Values& v) { return answer_of(list_notes(*v[0])); }},
     {"list_meta",
-     {{"dir", ArgKind::absolute_path}},
-     [](Platform&, const Values& v) { return answer_of(list_meta(*v[0])); }},
+     {{"dir", ArgKind::absolute_path}, {"since", ArgKind::optional_count}},
+     [](Platform& platform, const Values& v) {
+       // Without a round to name, the answer is the plain listing older pages expect.
+       if (!v[1]) return answer_of(list_meta(*v[0]));
+       return answer_of(list_meta_since(*v[0], std::stoull(*v[1]), platform.folder_watch()));
+     }},
     {"read_note",
      {{"dir", ArgKind::absolute_path}, {"name"}},
      [](Platform&, const Values& v) { return answer_of(read_note(*v[0], *v[1])); }},
@@ -114,6 +119,11 @@ const std::array<CommandEntry, 13> kCommands = {{
      }},
 }};
 
+bool is_count(const nlohmann::json& number) {
+  return number.is_number_unsigned() ||
+         (number.is_number_integer() && number.get<std::int64_t>() >= 0);
+}
+
 Result<std::optional<std::string>> decode_arg(const nlohmann::json& args, std::string_view command,
                                               const ArgSpec& spec) {
   const auto invalid = [&](const std::string& reason) {
@@ -121,15 +131,17 @@ Result<std::optional<std::string>> decode_arg(const nlohmann::json& args, std::s
                  std::string(command) + "`: " + reason};
   };
   const auto found = args.find(spec.key);
-  const bool optional =
-      spec.kind == ArgKind::optional_text || spec.kind == ArgKind::optional_file_state;
+  const bool optional = spec.kind == ArgKind::optional_text ||
+                        spec.kind == ArgKind::optional_file_state ||
+                        spec.kind == ArgKind::optional_count;
   if (optional && (found == args.end() || found->is_null())) return std::optional<std::string>();
+  if (spec.kind == ArgKind::optional_count) {
+    if (!is_count(*found)) return invalid("expected a whole number from 0");
+    return std::optional<std::string>(std::to_string(found->get<std::uint64_t>()));
+  }
   if (spec.kind == ArgKind::optional_file_state) {
     const auto count = [&](const char* key) {
-      if (!found->is_object() || !found->contains(key)) return false;
-      const auto& number = (*found)[key];
-      return number.is_number_unsigned() ||
-             (number.is_number_integer() && number.get<std::int64_t>() >= 0);
+      return found->is_object() && found->contains(key) && is_count((*found)[key]);
     };
     if (!count("modified") || !count("size")) {
       return invalid("expected an object with the numbers `modified` and `size`");

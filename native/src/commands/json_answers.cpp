@@ -123,6 +123,11 @@ std::string to_json(const std::vector<NoteFileMeta>& metas) {
   return array_json(metas, note_file_meta_json);
 }
 
+std::string to_json(const MetaRound& round) {
+  return "{\"token\":" + std::to_string(round.token) +
+         ",\"files\":" + (round.files ? to_json(*round.files) : "null") + "}";
+}
+
 std::string to_json(const LoadConfigAnswer& answer) {
   std::optional<std::string_view> settings;
   if (answer.settings) settings = *answer.settings;

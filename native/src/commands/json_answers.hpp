@@ -19,6 +19,13 @@ struct NoteFileMeta {
   std::uint64_t modified;
 };
 
+// A poll's listing: `files` is none when nothing changed since the round the page named; the
+// page names `token` next time (0: no round to name, list again).
+struct MetaRound {
+  std::uint64_t token;
+  std::optional<std::vector<NoteFileMeta>> files;
+};
+
 struct LoadConfigAnswer {
   std::optional<std::string> settings;
   std::string default_dir;
@@ -34,6 +41,7 @@ std::string to_json(const NoteFile& note);
 std::string to_json(const NoteFileMeta& meta);
 std::string to_json(const std::vector<NoteFile>& notes);
 std::string to_json(const std::vector<NoteFileMeta>& metas);
+std::string to_json(const MetaRound& round);
 std::string to_json(const LoadConfigAnswer& answer);
 std::string to_json(std::string_view text);
 

@@ -93,7 +93,8 @@ Result<std::vector<ScannedNote>> scan_note_files(const fs::path& folder) {
     const auto status = note_file_status(::dirfd(dir.get()), entry->d_name, file_name);
     if (!status) continue;
     if (auto name = note_stem(file_name)) {
-      notes.push_back({std::string(file_name), std::move(*name), modified_ms(*status)});
+      const bool linked = entry->d_type == DT_LNK || entry->d_type == DT_UNKNOWN;
+      notes.push_back({std::string(file_name), std::move(*name), modified_ms(*status), linked});
     }
   }
   return notes;
@@ -128,6 +129,20 @@ Result<std::vector<NoteFileMeta>> list_meta(const fs::path& folder) {
     metas.push_back({std::move(note.name), note.modified});
   }
   return metas;
+}
+
+Result<MetaRound> list_meta_since(const fs::path& folder, std::uint64_t since, FolderWatch& watch) {
+  if (watch.unchanged_since(folder, since)) return MetaRound{since, std::nullopt};
+  std::uint64_t token = watch.start_round(folder);
+  auto scanned = scan_note_files(folder);
+  if (!scanned) return Error{scanned.error()};
+  std::vector<NoteFileMeta> metas;
+  for (ScannedNote& note : scanned.value()) {
+    // A link's target may change where the folder's notices do not reach.
+    if (note.linked) token = 0;
+    metas.push_back({std::move(note.name), note.modified});
+  }
+  return MetaRound{token, std::move(metas)};
 }
 
 Result<NoteFile> read_note(const fs::path& folder, const std::string& name) {

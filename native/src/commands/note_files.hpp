@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "commands/json_answers.hpp"
+#include "platform/folder_watch.hpp"
 #include "result.hpp"
 
 namespace quillsum {
@@ -26,6 +27,7 @@ struct ScannedNote {
   std::string file_name;
   std::string name;
   std::uint64_t modified;  // as modified_ms, from the listing's own look at the file
+  bool linked;             // a link, or of a kind the folder does not tell
 };
 
 bool is_note_file(const std::filesystem::path& path);
@@ -38,6 +40,9 @@ std::string unique_note_name(const std::filesystem::path& folder, const std::str
 
 Result<std::vector<NoteFile>> list_notes(const std::filesystem::path& folder);
 Result<std::vector<NoteFileMeta>> list_meta(const std::filesystem::path& folder);
+// A poll's listing: none when nothing changed since the round `since` (0: no earlier round).
+Result<MetaRound> list_meta_since(const std::filesystem::path& folder, std::uint64_t since,
+                                  FolderWatch& watch);
 Result<NoteFile> read_note(const std::filesystem::path& folder, const std::string& name);
 // With `expected`, the old name's file must still be as the page saw it (or gone): otherwise
 // nothing is written and the answer is kChangedOutside.

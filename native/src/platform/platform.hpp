@@ -1,13 +1,15 @@
 #pragma once
 // The system operations that tests replace: the known folders, starting programs, ending the
-// event loop and the clock. Commands, the start-up and the shell reach them only through this
-// interface; SystemPlatform implements it on GLib and POSIX, and tests put the folders in a
-// temporary folder. Files are read and written directly through std::filesystem and POSIX.
+// event loop, the clock and the notes folder's change notices. Commands, the start-up and the shell
+// reach them only through this interface; SystemPlatform implements it on GLib and POSIX, and tests
+// put the folders in a temporary folder. Files are read and written directly through
+// std::filesystem and POSIX.
 #include <cstdint>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "platform/folder_watch.hpp"
 #include "result.hpp"
 
 namespace quillsum {
@@ -34,6 +36,9 @@ class Platform {
 
   // Wall clock, milliseconds since 1970-01-01 UTC.
   virtual std::int64_t now_ms() const = 0;
+
+  // The change notices of the folder the page polls; they live across commands.
+  virtual FolderWatch& folder_watch() = 0;
 };
 
 }  // namespace quillsum

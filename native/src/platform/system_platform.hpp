@@ -1,5 +1,6 @@
 #pragma once
-// The platform operations on GLib and POSIX: XDG folders, programs from argv, the wall clock.
+// The platform operations on GLib and POSIX: XDG folders, programs from argv, the wall clock,
+// inotify for the notes folder.
 #include <functional>
 
 #include "platform/platform.hpp"
@@ -19,9 +20,11 @@ class SystemPlatform : public Platform {
                              const std::vector<std::string>& args) override;
   void request_exit(int code) override;
   std::int64_t now_ms() const override;
+  FolderWatch& folder_watch() override { return folder_watch_; }
 
  private:
   std::function<void(int)> exit_request_;
+  FolderWatch folder_watch_;
 };
 
 }  // namespace quillsum

@@ -105,17 +105,32 @@ void set_window_icon(GtkWindow* window, const AppConfig& config) {
   gtk_window_set_icon(window, icon.get());
 }
 
-// Scrolling on the page's own thread, which is idle while the user scrolls: the scrolling
-// thread's own layers for the sheet and the note list cost some 25 MiB, and frames come no
-// faster with them.
-void scroll_on_page_thread(WebKitWebView* view) {
+// WebKit features set apart from their defaults, by identifier.
+struct FeatureChoice {
+  std::string_view identifier;
+  bool enabled;
+};
+constexpr FeatureChoice kFeatureChoices[] = {
+    // Scrolling on the page's own thread, which is idle while the user scrolls: the scrolling
+    // thread's own layers for the sheet and the note list cost some 25 MiB, and frames come no
+    // faster with them.
+    {"ThreadedScrolling", false},
+    // A frame composites only what changed: a caret blink no longer puts the whole window
+    // together again in software.
+    {"UseDamagingInformationForCompositing", true},
+};
+
+void choose_features(WebKitWebView* view) {
   auto* settings = webkit_web_view_get_settings(view);
   const GOwned<WebKitFeatureList, webkit_feature_list_unref> features(
       webkit_settings_get_all_features());
   for (gsize i = 0; i < webkit_feature_list_get_length(features.get()); ++i) {
     auto* feature = webkit_feature_list_get(features.get(), i);
-    if (std::string_view(webkit_feature_get_identifier(feature)) == "ThreadedScrolling") {
-      webkit_settings_set_feature_enabled(settings, feature, FALSE);
+    const std::string_view identifier = webkit_feature_get_identifier(feature);
+    for (const FeatureChoice& choice : kFeatureChoices) {
+      if (identifier == choice.identifier) {
+        webkit_settings_set_feature_enabled(settings, feature, choice.enabled);
+      }
     }
   }
 }
@@ -129,7 +144,7 @@ void make_window(ShellState& state) {
       WEBKIT_TYPE_WEB_VIEW, "web-context", state.context.get(), "user-content-manager",
       manager.get(), "is-controlled-by-automation", state.options.automation, nullptr));
   state.view = WEBKIT_WEB_VIEW(view);
-  scroll_on_page_thread(state.view);
+  choose_features(state.view);
   refuse_navigation(state);
   recover_from_crashes(state);
   print_on_a4(state);

@@ -91,6 +91,12 @@ TEST_F(DispatchTest, ArgumentFailuresNameTheFirstBadKeyInTableOrder) {
       {"save_settings",
        {{"json", json::object()}},
        "invalid args `json` for command `save_settings`: invalid type: object, expected a string"},
+      {"list_meta",
+       {{"dir", "/x"}, {"since", -1}},
+       "invalid args `since` for command `list_meta`: expected a whole number from 0"},
+      {"list_meta",
+       {{"dir", "/x"}, {"since", "3"}},
+       "invalid args `since` for command `list_meta`: expected a whole number from 0"},
       {"open_url",
        {{"URL", "https://x"}},
        "invalid args `url` for command `open_url`: command open_url missing required key url"},
@@ -185,6 +191,34 @@ TEST_F(DispatchTest, AnswersHaveTheExactForm) {
   EXPECT_EQ(answer("delete_note", {{"dir", notes}, {"name", "Notiz"}}).json, "null");
   EXPECT_TRUE(std::filesystem::exists(std::filesystem::path(notes) / ".papierkorb" /
                                       "Notiz [1700000000].calc"));
+}
+
+// The page's polls name the last round; older callers send no `since` and get the listing.
+TEST_F(DispatchTest, APollNamingItsLastRoundHearsOnlyWhetherTheFolderChanged) {
+  ASSERT_TRUE(std::filesystem::create_directory(notes));
+  ASSERT_TRUE(answer("write_note", {{"dir", notes}, {"name", "A"}, {"text", "1"}}).ok);
+  const auto round = [&](const json& since) {
+    const Answer got = answer("list_meta", {{"dir", notes}, {"since", since}});
+    EXPECT_TRUE(got.ok) << got.json;
+    return json::parse(got.json);
+  };
+  const json first = round(0);
+  const std::uint64_t token = first["token"];
+  ASSERT_NE(token, 0u);
+  EXPECT_EQ(json::parse(answer("list_meta", {{"dir", notes}, {"since", nullptr}}).json),
+            first["files"]);
+  EXPECT_EQ(json::parse(answer("list_meta", {{"dir", notes}}).json), first["files"]);
+
+  EXPECT_EQ(answer("list_meta", {{"dir", notes}, {"since", token}}).json,
+            "{\"token\":" + std::to_string(token) + ",\"files\":null}");
+
+  // The page's own write is a change like any other.
+  ASSERT_TRUE(answer("write_note", {{"dir", notes}, {"name", "B"}, {"text", "2"}}).ok);
+  const json after = round(token);
+  ASSERT_TRUE(after["files"].is_array());
+  EXPECT_EQ(after["files"].size(), 2u);
+  EXPECT_NE(after["token"], token);
+  EXPECT_TRUE(round(after["token"])["files"].is_null());
 }
 
 TEST_F(DispatchTest, FailuresCarryTheErrorTextAsAJsonString) {

@@ -59,6 +59,27 @@ TEST_F(NoteFilesTest, NoteFilesArePlainFilesWithTheCalcExtension) {
   EXPECT_EQ(names_of(metas.value()), (std::vector<std::string>{"A", "b", "link"}));
 }
 
+// A link's target may change where the folder's notices do not reach: such a folder is listed
+// at every poll, as is one that cannot be listed.
+TEST_F(NoteFilesTest, APollOfAFolderWithLinkedNotesAlwaysLists) {
+  write_bytes(root / "elsewhere.calc", "fremd");
+  write_bytes(notes / "A.calc", "a");
+  std::filesystem::create_symlink(root / "elsewhere.calc", notes / "link.calc");
+  FolderWatch watch;
+  for (int round = 0; round < 2; ++round) {
+    const auto listed = list_meta_since(notes, 0, watch);
+    ASSERT_TRUE(listed) << listed.error();
+    EXPECT_EQ(listed.value().token, 0u);
+    EXPECT_EQ(names_of(*listed.value().files), (std::vector<std::string>{"A", "link"}));
+  }
+  std::filesystem::remove(notes / "link.calc");
+  const std::uint64_t token = list_meta_since(notes, 0, watch).value().token;
+  EXPECT_NE(token, 0u);
+  EXPECT_FALSE(list_meta_since(notes, token, watch).value().files);
+  EXPECT_EQ(list_meta_since(root / "missing", 0, watch).error(),
+            "No such file or directory (os error 2)");
+}
+
 // Listed as A, so read, saved, renamed and deleted as A, though this file system tells case apart.
 TEST_F(NoteFilesTest, ANoteWithTheExtensionInCapitalsIsReachedByItsName) {
   write_bytes(notes / "A.CALC", "alt");

@@ -1,14 +1,16 @@
 // The folder sync's poll, every 4 s and when the window gains focus, never while the page is
-// hidden. What it changes reaches the view as the store's changes.
+// hidden. The timer's polls ask the host whether anything changed; the one on focus lists the
+// folder, so a user returning to the window sees every outside change. What a poll changes
+// reaches the view as the store's changes.
 import { poll } from '../../store/sync.js';
 
 const POLL_MS = 4000;
 
-function pollWhenShown() {
-  if (!document.hidden) poll();
+function pollWhenShown(options) {
+  if (!document.hidden) poll(options);
 }
 
 export function init() {
   setInterval(pollWhenShown, POLL_MS);
-  addEventListener('focus', pollWhenShown);
+  addEventListener('focus', () => pollWhenShown({ full: true }));
 }

@@ -21,7 +21,7 @@ function hostCommands() {
 const CALLS = {
   loadConfig: [],
   listNotes: ['/n'],
-  listMeta: ['/n'],
+  listMeta: ['/n', 7],
   readNote: ['/n', 'Plan'],
   writeNote: ['/n', 'Plan', 'Plan', 'text', { modified: 1, size: 4 }],
   keepNote: ['/n', 'Plan', 'Plan (alt)'],

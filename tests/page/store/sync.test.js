@@ -7,6 +7,7 @@ import { on } from '../../../src/store/events.js';
 import { keptName } from '../../../src/store/conflict.js';
 import { writeNote } from '../../../src/store/save.js';
 import { decide, isStale, poll, seenOf } from '../../../src/store/sync.js';
+import { NOT_UTF8 } from '../../../src/store/unreadable.js';
 
 const { state } = context;
 
@@ -22,7 +23,7 @@ function page(notes, { listing = [], files = {}, lang } = {}) {
   state.active = notes[0].id;
   context.text = notes[0].text;
   context.sel = { s: 0, e: 0 };
-  answers.list_meta = () => listing;
+  answers.list_meta = () => listed(listing);
   answers.read_note = ({ name }) => {
     if (!(name in files)) throw 'No such file or directory (os error 2)';
     return { name, ...files[name] };
@@ -31,6 +32,8 @@ function page(notes, { listing = [], files = {}, lang } = {}) {
 
 const reads = () => sent('read_note').map((r) => r.args.name);
 const entry = (name, modified) => ({ name, modified });
+// The host's answer with a listing; token 0: the host watches nothing, every poll lists.
+const listed = (files, token = 0) => ({ token, files });
 
 // The note under test beside an open one that nothing touches.
 const OPEN = () => stored('Offen', 'Offen', 500);
@@ -200,7 +203,7 @@ test('a note that is being written or was written since the listing request is l
     answers.list_meta = () => gate.promise;
     const running = poll();
     meanwhile(note);
-    gate.resolve([entry('Offen', 500)]);
+    gate.resolve(listed([entry('Offen', 500)]));
     await running;
     assert.ok(state.notes.includes(note), label);
   }
@@ -215,7 +218,7 @@ function hostFolder(files) {
     for (let n = 2; candidate in files; n++) candidate = `${name} (${n})`;
     return candidate;
   };
-  answers.list_meta = () => Object.entries(files).map(([name, file]) => entry(name, file.modified));
+  answers.list_meta = () => listed(Object.entries(files).map(([name, file]) => entry(name, file.modified)));
   answers.read_note = ({ name }) => {
     if (!(name in files)) throw 'No such file or directory (os error 2)';
     if (files[name].bytes) throw 'stream did not contain valid UTF-8';
@@ -380,11 +383,11 @@ test('whatever fails, the poll ends quietly and the next one runs', async () => 
   on('change', () => {
     if (failing) throw new Error('drawing failed');
   });
-  answers.list_meta = () => [entry('Offen', 500), entry('Neu', 900)];
+  answers.list_meta = () => listed([entry('Offen', 500), entry('Neu', 900)]);
   answers.read_note = ({ name }) => ({ name, text: name, modified: 900 });
   await poll();
   failing = false;
-  answers.list_meta = () => [];
+  answers.list_meta = () => listed([]);
   await poll();
   assert.equal(sent('list_meta').length, 3);
 });
@@ -396,7 +399,7 @@ test('a poll that comes while one runs is dropped', async () => {
   const first = poll();
   await poll();
   assert.equal(sent('list_meta').length, 1);
-  gate.resolve([entry('Offen', 500)]);
+  gate.resolve(listed([entry('Offen', 500)]));
   await first;
   await poll();
   assert.equal(sent('list_meta').length, 2);
@@ -408,7 +411,7 @@ test('a folder change during a poll ends it: nothing of the old folder lands in 
   answers.list_meta = () => gate.promise;
   const running = poll();
   context.notesDir = '/home/ann/Neu';
-  gate.resolve([entry('Alt', 900)]);
+  gate.resolve(listed([entry('Alt', 900)]));
   await running;
   assert.deepEqual([state.notes.length, reads(), events], [1, [], []]);
 });
@@ -439,4 +442,58 @@ test('a kept version\'s name carries the time in the interface language and fits
   assert.ok(long.endsWith(' (außerhalb geändert 16.12.2026 14.03)'));
   fresh({ lang: 'en' });
   assert.equal(keptName('Plan', at, 'en'), 'Plan (changed outside 16/12/2026 14.03)');
+});
+
+// A host that watches the folder: a poll naming its last token hears "nothing changed" (files
+// null) whatever the files say, as if the watch had missed every change.
+function watchingHost(files) {
+  let token = 40;
+  answers.list_meta = ({ since }) => {
+    if (since === token) return { token, files: null };
+    token += 1;
+    return listed(Object.entries(files).map(([name, file]) => entry(name, file.modified)), token);
+  };
+  answers.read_note = ({ name }) => {
+    if (files[name].error) throw files[name].error;
+    return { name, ...files[name] };
+  };
+  return () => sent('list_meta').map((r) => r.args.since);
+}
+
+test('a quiet poll reads nothing; a poll on focus and every 15th poll list the folder all the same', async () => {
+  page([OPEN(), stored('Plan', 'Plan', 500)]);
+  const files = { Offen: { text: 'Offen', modified: 500 }, Plan: { text: 'Plan', modified: 500 } };
+  const sinces = watchingHost(files);
+  await poll({ full: true });
+  files.Plan = { text: 'Plan\nneu', modified: 900 };
+  for (let i = 0; i < 15; i++) await poll();
+  assert.deepEqual([reads(), state.notes[1].text], [[], 'Plan']);
+  await poll();
+  assert.equal(state.notes[1].text, 'Plan\nneu');
+  files.Plan = { text: 'Plan\nwieder', modified: 950 };
+  await poll();
+  await poll({ full: true });
+  assert.equal(state.notes[1].text, 'Plan\nwieder');
+  assert.deepEqual(sinces(), [0, ...Array(15).fill(41), 0, 42, 0]);
+});
+
+test('after a poll that passed something over, or in another folder, the next one lists the folder', async () => {
+  const CASES = [
+    ['a read that failed', { Neu: { error: 'Permission denied (os error 13)', modified: 900 } }, () => {}, 0],
+    ['a file that is no UTF-8 text', { Neu: { error: NOT_UTF8, modified: 900 } }, () => {}, 41],
+    ['a file read while it may still be written', { Neu: { text: 'Neu', modified: Date.now() } }, () => {}, 0],
+    ['a note being written', {}, (plan) => Object.assign(plan, { saving: new Promise(() => {}) }), 0],
+    ['another folder since', {}, () => {}, 0, () => { context.notesDir = '/home/ann/Neu'; }],
+    ['nothing passed over', {}, () => {}, 41],
+  ];
+  for (const [label, more, before, next, after = () => {}] of CASES) {
+    const plan = stored('Plan', 'Plan', 500);
+    page([OPEN(), plan]);
+    const sinces = watchingHost({ Offen: { text: 'Offen', modified: 500 }, Plan: { text: 'Plan', modified: 500 }, ...more });
+    before(plan);
+    await poll({ full: true });
+    after();
+    await poll();
+    assert.equal(sinces()[1], next, label);
+  }
 });
