@@ -135,6 +135,25 @@ export function reloadOpen(text) {
   changed('reload', { lines: true, sel: true });
 }
 
+// Takes `note` out of the page; when it was the open one, the first note left opens instead (a
+// new blank one when none is left). Answers whether the open note changed.
+function takeOut(note) {
+  const { notes } = state;
+  const at = notes.indexOf(note);
+  if (at >= 0) notes.splice(at, 1);
+  if (!notes.length) notes.push(newNote(blankNote()));
+  if (cur()) return false;
+  state.active = notes[0].id;
+  return true;
+}
+
+// A note whose file became one the page cannot open (grown too large outside) leaves the page;
+// the file stays as it is.
+export function dropNote(note) {
+  if (takeOut(note)) open(state.active, caretAt(0), 'open');
+  else changed('list', { list: 'now' });
+}
+
 export function addNote(text) {
   const note = newNote(text);
   state.notes.push(note);
@@ -155,11 +174,7 @@ export async function deleteNote(note) {
     save();
     return;
   }
-  const { notes } = state;
-  const at = notes.indexOf(note);
-  if (at >= 0) notes.splice(at, 1);
-  if (!notes.length) notes.push(newNote(blankNote()));
-  if (!cur()) state.active = notes[0].id;
+  takeOut(note);
   save(true);
   open(state.active, caretAt(0), 'open');
 }

@@ -4,10 +4,11 @@
 import { context } from '../context.js';
 import * as host from '../host/commands.js';
 import { t } from '../texts/texts.js';
-import { reloadOpen } from './actions.js';
+import { dropNote, reloadOpen } from './actions.js';
 import { fromFile } from './disk.js';
 import { changed, emit } from './events.js';
 import { noteOfFile } from './notes.js';
+import { fits, keepListed, knownTooLarge, refusedSize, tooLargeNotice } from './oversize.js';
 import { saveSettings, writeNote } from './save.js';
 import { titleOf } from './titles.js';
 import { firstMet, NOT_UTF8 } from './unreadable.js';
@@ -62,6 +63,7 @@ function pollOf(dir) {
     here: () => context.notesDir === dir,
     changed: false,
     unreadable: [],
+    tooLarge: [],
   };
 }
 
@@ -90,22 +92,35 @@ function takeOutside(note, answer, text, run) {
   emit('notice', t('extChanged', titleOf(text)));
 }
 
-// A file that cannot be read is passed over until a later poll; one that is no UTF-8 text is
-// named once, at the end of the poll.
+// A file that cannot be read is passed over until a later poll; one that is no UTF-8 text or
+// too large to open is named once, at the end of the poll.
 async function readOrNull(run, name, modified) {
   try {
     return await host.readNote(run.dir, name);
   } catch (error) {
+    const size = refusedSize(error);
+    if (size !== null) run.tooLarge.push({ name, modified, size });
     if (error === NOT_UTF8) run.unreadable.push({ name, modified });
     return null;
   }
 }
 
+const refused = (run, name) => run.tooLarge.some((file) => file.name === name);
+
 async function reload(note, entry, run) {
   const asked = note.file;
   const sentText = note.text;
   const answer = await readOrNull(run, asked, entry.modified);
-  if (!answer || !run.here() || !listed(note) || note.file !== asked) return;
+  if (!run.here() || !listed(note) || note.file !== asked) return;
+  if (!answer) {
+    // Grown too large outside: a note without changes leaves the page, its file untouched; one
+    // with changes keeps them, and the next poll meets a file changed on both sides.
+    if (refused(run, asked) && note.text === sentText && !note.dirty) {
+      dropNote(note);
+      run.changed = true;
+    }
+    return;
+  }
   const { text } = fromFile(answer);
   const outcome = readOutcome(note, sentText, text);
   if (outcome === 'same') takeFile(note, answer);
@@ -140,8 +155,10 @@ const STEPS = {
 };
 
 async function addNew(run, entry) {
+  if (knownTooLarge(entry)) return;
   const answer = await readOrNull(run, entry.name, entry.modified);
   if (!answer || !run.here()) return;
+  fits(answer.name);
   // A note may have been written under this name while it was read.
   if (state.notes.some((note) => note.file && keyOf(note.file) === keyOf(answer.name))) return;
   state.notes.push({ ...noteOfFile(answer), mtime: seenTime(answer.modified) });
@@ -152,6 +169,7 @@ async function follow(run) {
   const seen = new Map(state.notes.map((note) => [note, seenOf(note)]));
   const listing = await host.listMeta(run.dir);
   const lookup = byKey(listing);
+  keepListed(new Set(lookup.keys()));
   const walked = [...state.notes];
   // The notes still in the page; only a wait for a read lets anything else change them.
   let present = new Set(walked);
@@ -178,6 +196,8 @@ async function follow(run) {
   if (run.changed) changed('list', { list: 'now' });
   const files = run.unreadable.filter((file) => firstMet(file.name, file.modified)).map((file) => `${file.name}.calc`);
   if (files.length) emit('notice', t('notUtf8', files.join(', ')));
+  const tooLarge = tooLargeNotice(run.tooLarge);
+  if (tooLarge) emit('notice', tooLarge);
 }
 
 export async function poll() {

@@ -42,4 +42,12 @@ test('an import becomes a new open note with line feeds; a failed read says why 
   };
   await importFile();
   assert.deepEqual([state.notes.length, notices], [1, ['Speichern fehlgeschlagen: No such file or directory (os error 2)']]);
+
+  page('Plan');
+  answers['dialog.open'] = () => '/home/ann/Protokoll.txt';
+  answers.read_text = () => {
+    throw 'too large: 2000001';
+  };
+  await importFile();
+  assert.deepEqual([state.notes.length, notices], [1, ['„Protokoll.txt“ ist zu groß zum Importieren (2,0 MB)']]);
 });
