@@ -12,6 +12,7 @@ import { askUser, dlgOpen } from './dialogs.js';
 import { changed, emit } from './events.js';
 import { firstPath } from './export.js';
 import { blankNote, cur, keepText, loadDir, newNote, removeNote, resetState } from './notes.js';
+import { NOTE_MAX_BYTES, sizeText, tooLargeForNote } from './oversize.js';
 import { canWrite, flushAll, save, saveSettings } from './save.js';
 import { firstHit, termsOf } from './search.js';
 import { SETTINGS, defaultLang, settingOf } from './settings.js';
@@ -52,9 +53,14 @@ export function applyEdit({ text, sel, kind }, before = context.sel) {
   changed('edit', { lines, sel: true, list: kept ? 'later' : null });
 }
 
-// Replaces `a`..`b` by `str` and selects `cs`..`ce`.
+// Replaces `a`..`b` by `str` and selects `cs`..`ce`. A paste that would make the note too large
+// to open again is refused, the note left as it was.
 export function replaceRange(a, b, str, cs = a + str.length, ce = cs, before = context.sel) {
   const text = context.text.slice(0, a) + str + context.text.slice(b);
+  if (str.length > b - a && tooLargeForNote(text)) {
+    emit('notice', t('pasteTooLarge', sizeText(NOTE_MAX_BYTES)));
+    return;
+  }
   applyEdit({ text, sel: { s: cs, e: ce }, kind: 'edit' }, before);
 }
 

@@ -4,6 +4,9 @@
 import { context } from '../context.js';
 import { t } from '../texts/texts.js';
 
+// The largest note file the host reads, in bytes; it holds to the same figure.
+export const NOTE_MAX_BYTES = 2_000_000;
+
 // The host's refusal of a read: "too large: {bytes}".
 const REFUSED_RE = /^too large: (\d+)$/;
 
@@ -11,6 +14,15 @@ const REFUSED_RE = /^too large: (\d+)$/;
 export function refusedSize(error) {
   const match = REFUSED_RE.exec(String(error));
   return match ? Number(match[1]) : null;
+}
+
+const encoder = new TextEncoder();
+
+// Whether `text` would make a note file the host no longer reads. A UTF-16 unit takes one to
+// three bytes, so only a text near the limit is measured.
+export function tooLargeForNote(text) {
+  if (text.length * 3 <= NOTE_MAX_BYTES) return false;
+  return text.length > NOTE_MAX_BYTES || encoder.encode(text).length > NOTE_MAX_BYTES;
 }
 
 // A listing's entry for such a file has a size and no text.
