@@ -4,8 +4,8 @@ import assert from 'node:assert/strict';
 import { mkdirSync, readFileSync, statSync, writeFileSync } from 'node:fs';
 import { dirname, join } from 'node:path';
 import { test } from 'node:test';
-import { By } from 'selenium-webdriver';
-import { launch, waitFor } from './harness.js';
+import { By, Key } from 'selenium-webdriver';
+import { launch, python, root, waitFor } from './harness.js';
 import { calcFiles, editorText, firstSaveRun, keys, notesFolder, notesOf, notice, settingsPath } from './notes-fixture.js';
 
 const now = Math.floor(Date.now() / 1000);
@@ -88,6 +88,13 @@ test('an open note grown too large outside gives way to the next note; a large i
   await app.driver.findElement(By.css('#fileMenu [data-act="import"]')).click();
   await noticeIs(app, `„Protokoll.txt“ ist zu groß zum Importieren (${SIZE(big)})`);
   assert.deepEqual(await rows(app), ['Andere']);
+
+  // Pasted, the same text would make a note too large to open again.
+  await app.helper(python, ['-B', join(root, 'tests', 'e2e', 'clipboard-owner.py'), '--file', source]);
+  await app.driver.findElement(By.id('ed')).click();
+  await app.driver.actions().keyDown(Key.CONTROL).sendKeys('v').keyUp(Key.CONTROL).perform();
+  await noticeIs(app, 'Zu groß für eine Notiz (höchstens 2,0 MB) – nicht eingefügt');
+  assert.equal(await editorText(app), 'Andere\n4 * 2');
 
   await closed(app);
   assert.ok(readFileSync(path).equals(big), 'the grown file is byte for byte as it was written outside');
