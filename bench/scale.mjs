@@ -155,8 +155,13 @@ const figures = new Proxy({}, {
   },
 });
 
+// `SCALE_RUNS=one,many` runs only those of the three launches (long, one, many), and prints the
+// goals whose figures they give.
+const RUNS = (process.env.SCALE_RUNS ?? 'long,one,many').split(',');
+const runs = (name) => RUNS.includes(name);
+
 // Long notes: typing, Enter, pasting, opening and the memory with each open.
-await withLaunch({
+if (runs('long')) await withLaunch({
   prepare: notesFolder([
     ['Lang', longNote('Lang', 100000), now - 3 * DAY],
     ['Mittel', longNote('Mittel', 10000), now - 2 * DAY],
@@ -195,7 +200,7 @@ await withLaunch({
 // 1,000-line note; the memory at start beside MiniBrowser on about:blank, which is started last:
 // its window takes the keyboard focus, and an unfocused window shows no caret.
 const MEASURED = longNote('Messung', 1000);
-await withLaunch({ prepare: notesFolder([['Messung', MEASURED]]) }, async (app) => {
+if (runs('one')) await withLaunch({ prepare: notesFolder([['Messung', MEASURED]]) }, async (app) => {
   figures.startOne = await startToPaint(app);
   await app.script(INSTALL);
   figures.typingOne = await typing(app, KEYS);
@@ -211,7 +216,7 @@ await withLaunch({ prepare: notesFolder([['Messung', MEASURED]]) }, async (app) 
 // A folder of 10,000 notes with the same note open: idle once the list is full, with MiniBrowser's
 // window in front; then a search key and typing.
 const many = Array.from({ length: 10000 }, (_, i) => [`Notiz ${i}`, `Notiz ${i}\n${i} € + 5 €`, now - 10 * DAY - i]);
-await withLaunch({ prepare: notesFolder([...many, ['Messung', MEASURED]]) }, async (app) => {
+if (runs('many')) await withLaunch({ prepare: notesFolder([...many, ['Messung', MEASURED]]) }, async (app) => {
   figures.startMany = await startToPaint(app);
   const start = programStart(app);
   // The oldest note's row is the list's last, drawn once the list is scrolled to its end.
@@ -242,9 +247,10 @@ await withLaunch({ prepare: notesFolder([...many, ['Messung', MEASURED]]) }, asy
 
 const ms = (x) => (x === null ? 'not done in time' : `${x.toFixed(1)} ms`);
 const mib = (kib) => `${(kib / 1024).toFixed(1)} MiB`;
-const pct = (x) => `${x.toFixed(1)} %`;
+const pct = (x) => (x === undefined ? '-' : `${x.toFixed(1)} %`);
 // One goal: the figure, its reference, the ratio and whether it is met.
 function goal(what, figure, reference, limit, show = ms) {
+  if (figure === undefined || reference === undefined) return;
   const ratio = figure === null || reference === null ? null : figure / reference;
   const met = ratio !== null && ratio <= limit;
   console.log(
@@ -253,6 +259,7 @@ function goal(what, figure, reference, limit, show = ms) {
   );
 }
 function absolute(what, figure, limit, show, reference) {
+  if (figure === undefined) return;
   const met = figure !== null && figure <= limit;
   console.log(`${what}: ${show(figure)} (goal ≤ ${show(limit)}; ${reference}) ${met ? 'met' : 'MISSED'}`);
 }
@@ -269,8 +276,8 @@ goal('10,000 notes: start to results painted vs a folder of one note', f.startMa
 absolute('10,000 notes: last row of the list reachable, from start', f.lastRow, 1000, ms, 'absolute');
 goal('10,000 notes: a search key vs a typed character (folder of one note)', f.search, f.typingOne, 4);
 goal('10,000 notes: typing vs typing in a folder of one note', f.typingMany, f.typingOne, 1.3);
-absolute('10,000 notes: idle 30 s, not focused, whole tree', f.idle.ours, 1, pct, `MiniBrowser on about:blank meanwhile ${pct(f.idle.mini)}`);
-absolute('caret blinking in a 1,000-line note, whole tree', f.caret.ours, 3, pct, `MiniBrowser idle on about:blank ${pct(f.idleMini)}`);
+absolute('10,000 notes: idle 30 s, not focused, whole tree', f.idle?.ours, 1, pct, `MiniBrowser on about:blank meanwhile ${pct(f.idle?.mini)}`);
+absolute('caret blinking in a 1,000-line note, whole tree', f.caret?.ours, 3, pct, `MiniBrowser idle on about:blank ${pct(f.idleMini)}`);
 goal('memory (PSS, whole tree): 10,000-line note open vs 100-line note', f.memory10k, f.memory100, 1.3, mib);
 goal('memory (PSS, whole tree) at start vs MiniBrowser on about:blank', f.memoryStart, f.memoryMini, 1.5, mib);
 process.exit(0);
