@@ -8,7 +8,7 @@ import { dropNote, reloadOpen } from './actions.js';
 import { fromFile } from './disk.js';
 import { changed, emit } from './events.js';
 import { noteOfFile } from './notes.js';
-import { fits, keepListed, knownTooLarge, refusedSize, tooLargeNotice } from './oversize.js';
+import { NOTE_MAX_BYTES, fits, keepListed, knownTooLarge, refusedSize, tooLargeNotice } from './oversize.js';
 import { saveSettings, writeNote } from './save.js';
 import { titleOf } from './titles.js';
 import { firstMet, NOT_UTF8 } from './unreadable.js';
@@ -93,8 +93,13 @@ function takeOutside(note, answer, text, run) {
 }
 
 // A file that cannot be read is passed over until a later poll; one that is no UTF-8 text or
-// too large to open is named once, at the end of the poll.
-async function readOrNull(run, name, modified) {
+// too large to open is named once, at the end of the poll. The listing's size tells most files
+// too large before any read; the host refuses one that grew after it was listed.
+async function readOrNull(run, name, { modified, size }) {
+  if (size > NOTE_MAX_BYTES) {
+    run.tooLarge.push({ name, modified, size });
+    return null;
+  }
   try {
     return await host.readNote(run.dir, name);
   } catch (error) {
@@ -110,7 +115,7 @@ const refused = (run, name) => run.tooLarge.some((file) => file.name === name);
 async function reload(note, entry, run) {
   const asked = note.file;
   const sentText = note.text;
-  const answer = await readOrNull(run, asked, entry.modified);
+  const answer = await readOrNull(run, asked, entry);
   if (!run.here() || !listed(note) || note.file !== asked) return;
   if (!answer) {
     // Grown too large outside: a note without changes leaves the page, its file untouched; one
@@ -156,7 +161,7 @@ const STEPS = {
 
 async function addNew(run, entry) {
   if (knownTooLarge(entry)) return;
-  const answer = await readOrNull(run, entry.name, entry.modified);
+  const answer = await readOrNull(run, entry.name, entry);
   if (!answer || !run.here()) return;
   fits(answer.name);
   // A note may have been written under this name while it was read.

@@ -216,7 +216,12 @@ function hostFolder(files) {
     for (let n = 2; candidate in files; n++) candidate = `${name} (${n})`;
     return candidate;
   };
-  answers.list_meta = () => Object.entries(files).map(([name, file]) => entry(name, file.modified));
+  // A file's `listed` size is what the listing saw, when it grew since.
+  answers.list_meta = () =>
+    Object.entries(files).map(([name, file]) => ({
+      ...entry(name, file.modified),
+      size: file.listed ?? file.size ?? Buffer.byteLength(file.text),
+    }));
   answers.read_note = ({ name }) => {
     if (!(name in files)) throw 'No such file or directory (os error 2)';
     if (files[name].bytes) throw 'stream did not contain valid UTF-8';
@@ -457,7 +462,7 @@ test('an open note grown too large outside leaves the page unwritten and the nex
   assert.deepEqual(notices, [`${TOLD}Plan.calc (51,4 MB)`]);
   await poll();
   await flushAll();
-  assert.deepEqual(reads(), ['Plan'], 'read once, not again while it stays as it is');
+  assert.deepEqual(reads(), [], 'its listed size tells it: never read');
   assert.equal(notices.length, 1, 'told once');
   assert.deepEqual(sent('write_note').map((r) => r.args.oldName), []);
   assert.deepEqual(files.Plan, HUGE(950));
@@ -469,7 +474,8 @@ test('an open note grown too large outside leaves the page unwritten and the nex
 
 test('the only note grown too large gives way to a blank note; one with changes keeps them', async () => {
   page([stored('Plan', 'Plan\n1', 900)], { lang: 'en' });
-  hostFolder({ Plan: HUGE(950) });
+  // Listed small, it grew before the read: the host refuses it.
+  hostFolder({ Plan: { ...HUGE(950), listed: 10 } });
   await poll();
   assert.deepEqual([state.notes.length, state.notes[0].file, context.text], [1, undefined, '# New note\n\n']);
   assert.deepEqual(notices, ['Too large to open, so not loaded and never written over: Plan.calc (51.4 MB)']);
@@ -488,19 +494,25 @@ test('the only note grown too large gives way to a blank note; one with changes 
 
 test('a new file too large to open is named once and never read again while it stays as it is', async () => {
   page([stored('Offen', 'Offen', 500)]);
-  const files = hostFolder({ Offen: { text: 'Offen', modified: 500 }, Log: HUGE(900), Gut: { text: 'Gut', modified: 900 } });
+  // Grown between the listing and the read, a file is refused by the host.
+  const files = hostFolder({
+    Offen: { text: 'Offen', modified: 500 },
+    Log: HUGE(900),
+    Wuchs: { ...HUGE(900), listed: 10 },
+    Gut: { text: 'Gut', modified: 900 },
+  });
   await poll();
   await poll();
-  assert.deepEqual(reads(), ['Log', 'Gut']);
-  assert.deepEqual(notices, [`${TOLD}Log.calc (51,4 MB)`]);
+  assert.deepEqual(reads(), ['Wuchs', 'Gut']);
+  assert.deepEqual(notices, [`${TOLD}Log.calc (51,4 MB), Wuchs.calc (51,4 MB)`]);
   assert.deepEqual(state.notes.map((n) => n.file), ['Offen', 'Gut']);
-  // Grown on, or gone and back: asked again, told again only once it was gone.
+  // Grown on, or gone and back: told again only once it was gone.
   files.Log = HUGE(950);
   await poll();
-  assert.deepEqual([reads().length, notices.length], [3, 1]);
+  assert.deepEqual([reads().length, notices.length], [2, 1]);
   delete files.Log;
   await poll();
   files.Log = HUGE(990);
   await poll();
-  assert.deepEqual(notices, [`${TOLD}Log.calc (51,4 MB)`, `${TOLD}Log.calc (51,4 MB)`]);
+  assert.deepEqual(notices.slice(1), [`${TOLD}Log.calc (51,4 MB)`]);
 });
