@@ -12,6 +12,7 @@ import { askUser, dlgOpen } from './dialogs.js';
 import { changed, emit } from './events.js';
 import { firstPath } from './export.js';
 import { blankNote, cur, keepText, loadDir, newNote, removeNote, resetState } from './notes.js';
+import { NOTE_MAX_BYTES, sizeText, tooLargeForNote } from './oversize.js';
 import { canWrite, flushAll, save, saveSettings } from './save.js';
 import { firstHit, termsOf } from './search.js';
 import { systemTimers } from './schedule.js';
@@ -108,9 +109,14 @@ export function applyEdit({ text, sel, kind }, before = context.sel) {
   changed('edit', { lines, sel: true, list: kept ? 'later' : null });
 }
 
-// Replaces `a`..`b` by `str` and selects `cs`..`ce`.
+// Replaces `a`..`b` by `str` and selects `cs`..`ce`. A paste that would make the note too large
+// to open again is refused, the note left as it was.
 export function replaceRange(a, b, str, cs = a + str.length, ce = cs, before = context.sel) {
   const text = context.text.slice(0, a) + str + context.text.slice(b);
+  if (str.length > b - a && tooLargeForNote(text)) {
+    emit('notice', t('pasteTooLarge', sizeText(NOTE_MAX_BYTES)));
+    return;
+  }
   applyEdit({ text, sel: { s: cs, e: ce }, kind: 'edit' }, before);
 }
 
@@ -198,6 +204,25 @@ export function reloadOpen(text) {
   changed('reload', { lines: true, sel: true });
 }
 
+// Takes `note` out of the page; when it was the open one, the first note left opens instead (a
+// new blank one when none is left). Answers whether the open note changed.
+function takeOut(note) {
+  const { notes } = state;
+  const at = notes.indexOf(note);
+  if (at >= 0) notes.splice(at, 1);
+  if (!notes.length) notes.push(newNote(blankNote()));
+  if (cur()) return false;
+  state.active = notes[0].id;
+  return true;
+}
+
+// A note whose file became one the page cannot open (grown too large outside) leaves the page;
+// the file stays as it is.
+export function dropNote(note) {
+  if (takeOut(note)) open(state.active, caretAt(0), 'open');
+  else changed('list', { list: 'now' });
+}
+
 export function addNote(text) {
   const note = newNote(text);
   state.notes.push(note);
@@ -218,11 +243,7 @@ export async function deleteNote(note) {
     save();
     return;
   }
-  const { notes } = state;
-  const at = notes.indexOf(note);
-  if (at >= 0) notes.splice(at, 1);
-  if (!notes.length) notes.push(newNote(blankNote()));
-  if (!cur()) state.active = notes[0].id;
+  takeOut(note);
   save(true);
   open(state.active, caretAt(0), 'open');
 }

@@ -8,6 +8,7 @@ import { t } from '../texts/texts.js';
 import { fromFile } from './disk.js';
 import { emit } from './events.js';
 import { resolveNotesDir } from './folder.js';
+import { forgetAll, isTooLarge, tooLargeNotice } from './oversize.js';
 import { initialSettings, parseSettings, stateSettings, withFallbacks } from './settings.js';
 
 const { state } = context;
@@ -63,7 +64,8 @@ function openingNote(notes, activeFile) {
   return named ?? notes.reduce((best, note) => (note.updated > best.updated ? note : best));
 }
 
-// Resolves to whether the folder could be listed.
+// Resolves to whether the folder could be listed. A file too large to open stays out of the
+// notes, so the stored open note may be another one then.
 export async function loadDir(activeFile) {
   let files = [];
   let listed = true;
@@ -73,6 +75,10 @@ export async function loadDir(activeFile) {
     emit('notice', t('saveFailFile', error));
     listed = false;
   }
+  forgetAll();
+  const notice = tooLargeNotice(files.filter(isTooLarge));
+  if (notice) emit('notice', notice);
+  files = files.filter((file) => !isTooLarge(file));
   state.notes = files.length ? files.map(noteOfFile) : demoNotes();
   state.active = openingNote(state.notes, activeFile).id;
   return listed;

@@ -6,10 +6,11 @@
 import { context } from '../context.js';
 import * as host from '../host/commands.js';
 import { t } from '../texts/texts.js';
-import { reloadOpen } from './actions.js';
+import { dropNote, reloadOpen } from './actions.js';
 import { fromFile } from './disk.js';
 import { changed, emit } from './events.js';
 import { noteOfFile } from './notes.js';
+import { NOTE_MAX_BYTES, fits, keepListed, knownTooLarge, refusedSize, tooLargeNotice } from './oversize.js';
 import { saveSettings, writeNote } from './save.js';
 import { titleOf } from './titles.js';
 import { firstMet, NOT_UTF8 } from './unreadable.js';
@@ -81,6 +82,7 @@ function pollOf(dir) {
     unreadable: [],
     // Cleared when the poll passed a note or a file over: the next one lists the folder again.
     settled: true,
+    tooLarge: [],
   };
 }
 
@@ -109,12 +111,19 @@ function takeOutside(note, answer, text, run) {
   emit('notice', t('extChanged', titleOf(text)));
 }
 
-// A file that cannot be read is passed over until a later poll; one that is no UTF-8 text is
-// named once, at the end of the poll.
-async function readOrNull(run, name, modified) {
+// A file that cannot be read is passed over until a later poll; one that is no UTF-8 text or
+// too large to open is named once, at the end of the poll. The listing's size tells most files
+// too large before any read; the host refuses one that grew after it was listed.
+async function readOrNull(run, name, { modified, size }) {
+  if (size > NOTE_MAX_BYTES) {
+    run.tooLarge.push({ name, modified, size });
+    return null;
+  }
   try {
     return await host.readNote(run.dir, name);
   } catch (error) {
+    const bytes = refusedSize(error);
+    if (bytes !== null) run.tooLarge.push({ name, modified, size: bytes });
     // A file that is no UTF-8 text stays so until it is written again, which the watch sees.
     if (error === NOT_UTF8) run.unreadable.push({ name, modified });
     else run.settled = false;
@@ -122,11 +131,22 @@ async function readOrNull(run, name, modified) {
   }
 }
 
+const refused = (run, name) => run.tooLarge.some((file) => file.name === name);
+
 async function reload(note, entry, run) {
   const asked = note.file;
   const sentText = note.text;
-  const answer = await readOrNull(run, asked, entry.modified);
-  if (!answer || !run.here() || !listed(note) || note.file !== asked) return;
+  const answer = await readOrNull(run, asked, entry);
+  if (!run.here() || !listed(note) || note.file !== asked) return;
+  if (!answer) {
+    // Grown too large outside: a note without changes leaves the page, its file untouched; one
+    // with changes keeps them, and the next poll meets a file changed on both sides.
+    if (refused(run, asked) && note.text === sentText && !note.dirty) {
+      dropNote(note);
+      run.changed = true;
+    }
+    return;
+  }
   const { text } = fromFile(answer);
   const outcome = readOutcome(note, sentText, text);
   if (outcome === 'same') takeFile(note, answer, run);
@@ -161,8 +181,10 @@ const STEPS = {
 };
 
 async function addNew(run, entry) {
-  const answer = await readOrNull(run, entry.name, entry.modified);
+  if (knownTooLarge(entry)) return;
+  const answer = await readOrNull(run, entry.name, entry);
   if (!answer || !run.here()) return;
+  fits(answer.name);
   // A note may have been written under this name while it was read.
   if (state.notes.some((note) => note.file && keyOf(note.file) === keyOf(answer.name))) return;
   state.notes.push({ ...noteOfFile(answer), mtime: settledTime(run, answer.modified) });
@@ -178,6 +200,7 @@ async function follow(run, full) {
   }
   round = { dir: null, token: 0, quiet: 0 };
   const lookup = byKey(listing);
+  keepListed(new Set(lookup.keys()));
   const walked = [...state.notes];
   // The notes still in the page; only a wait for a read lets anything else change them.
   let present = new Set(walked);
@@ -206,6 +229,8 @@ async function follow(run, full) {
   if (run.changed) changed('list', { list: 'now' });
   const files = run.unreadable.filter((file) => firstMet(file.name, file.modified)).map((file) => `${file.name}.calc`);
   if (files.length) emit('notice', t('notUtf8', files.join(', ')));
+  const tooLarge = tooLargeNotice(run.tooLarge);
+  if (tooLarge) emit('notice', tooLarge);
   if (run.settled) round = { dir: run.dir, token, quiet: 0 };
 }
 

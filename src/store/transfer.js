@@ -7,6 +7,7 @@ import { addNote, allResults } from './actions.js';
 import { dlgOpen, dlgSave } from './dialogs.js';
 import { emit } from './events.js';
 import { baseName, crlf, fileName, firstPath, lf, withResults } from './export.js';
+import { refusedSize, sizeText } from './oversize.js';
 
 const IMPORT_FILTERS = [{ name: 'Text', extensions: ['txt', 'md', 'calc'] }];
 const EXPORT_FILTERS = [{ name: 'Text', extensions: ['txt'] }];
@@ -18,7 +19,8 @@ export async function importFile() {
   try {
     text = await host.readText(path);
   } catch (error) {
-    emit('notice', t('saveFailFile', error));
+    const size = refusedSize(error);
+    emit('notice', size === null ? t('saveFailFile', error) : t('importTooLarge', baseName(path), sizeText(size)));
     return;
   }
   addNote(lf(text));

@@ -171,7 +171,7 @@ fs::path folder_of(const fs::path& target) {
 
 }  // namespace
 
-Result<std::string> read_file_bytes(const fs::path& path) {
+Result<std::string> read_file_bytes(const fs::path& path, std::size_t most) {
   const UniqueFd file = open_file(path, O_RDONLY | O_NONBLOCK);
   if (!file.valid()) return os_error(errno);
   struct stat info;
@@ -179,7 +179,7 @@ Result<std::string> read_file_bytes(const fs::path& path) {
   if (S_ISDIR(info.st_mode)) return os_error(EISDIR);
   if (!S_ISREG(info.st_mode)) return Error{kNotRegularFile};
   // O_NONBLOCK means nothing for a regular file, so the descriptor reads as usual.
-  if (static_cast<std::uintmax_t>(info.st_size) > kMaxReadBytes) return Error{kFileTooLarge};
+  if (static_cast<std::uintmax_t>(info.st_size) > most) return too_large(info.st_size);
 
   std::string bytes;
   bytes.reserve(static_cast<std::size_t>(info.st_size));
@@ -193,12 +193,12 @@ Result<std::string> read_file_bytes(const fs::path& path) {
     if (count == 0) return bytes;
     bytes.append(buffer, static_cast<std::size_t>(count));
     // The file may grow while it is read.
-    if (bytes.size() > kMaxReadBytes) return Error{kFileTooLarge};
+    if (bytes.size() > most) return too_large(bytes.size());
   }
 }
 
-Result<std::string> read_utf8_file(const fs::path& path) {
-  auto bytes = read_file_bytes(path);
+Result<std::string> read_utf8_file(const fs::path& path, std::size_t most) {
+  auto bytes = read_file_bytes(path, most);
   if (bytes && !is_valid_utf8(bytes.value())) return Error{kNotUtf8};
   return bytes;
 }

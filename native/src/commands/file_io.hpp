@@ -10,14 +10,17 @@
 
 namespace quillsum {
 
-// The most a read takes in; a larger file is refused whole.
+// The most a read takes in unless told less; a larger file is refused whole, unread.
 inline constexpr std::size_t kMaxReadBytes = std::size_t{256} * 1024 * 1024;
 
-// Reads a regular file of at most kMaxReadBytes. A FIFO or device is refused at once, without
-// waiting for the other end; a folder fails as "Is a directory".
-Result<std::string> read_file_bytes(const std::filesystem::path& path);
+// Reads a regular file of at most `most` bytes; a larger one fails as too_large with its size.
+// A FIFO or device is refused at once, without waiting for the other end; a folder fails as
+// "Is a directory".
+Result<std::string> read_file_bytes(const std::filesystem::path& path,
+                                    std::size_t most = kMaxReadBytes);
 // Fails with "stream did not contain valid UTF-8" when the content is no UTF-8 text.
-Result<std::string> read_utf8_file(const std::filesystem::path& path);
+Result<std::string> read_utf8_file(const std::filesystem::path& path,
+                                   std::size_t most = kMaxReadBytes);
 // Creates or truncates the file and writes all bytes. A FIFO without a reader fails at once.
 Result<void> write_whole_file(const std::filesystem::path& path, std::string_view bytes);
 // Replaces the target's content in one step through a temporary file of this write alone

@@ -61,12 +61,21 @@ void append_object(std::string& out,
   out += '}';
 }
 
-void note_file_json(std::string& out, const NoteFile& note) {
-  append_object(out, {{"name", note.name}, {"text", note.text}, {"modified", note.modified}});
+void note_file_meta_json(std::string& out, const NoteFileMeta& meta) {
+  if (meta.size) {
+    append_object(out, {{"name", meta.name}, {"modified", meta.modified}, {"size", *meta.size}});
+  } else {
+    append_object(out, {{"name", meta.name}, {"modified", meta.modified}});
+  }
 }
 
-void note_file_meta_json(std::string& out, const NoteFileMeta& meta) {
-  append_object(out, {{"name", meta.name}, {"modified", meta.modified}});
+// A file too large to read is answered as its listing entry: the page learns its size, not its text.
+void note_file_json(std::string& out, const NoteFile& note) {
+  if (note.too_large) {
+    note_file_meta_json(out, {note.name, note.modified, note.too_large});
+  } else {
+    append_object(out, {{"name", note.name}, {"text", note.text}, {"modified", note.modified}});
+  }
 }
 
 bool needs_escape(unsigned char c) { return c == '"' || c == '\\' || c < 0x20; }

@@ -12,11 +12,14 @@ struct NoteFile {
   std::string name;
   std::string text;
   std::uint64_t modified;
+  // Set for a file too large to read, whose text is then left empty and not answered.
+  std::optional<std::uint64_t> too_large = std::nullopt;
 };
 
 struct NoteFileMeta {
   std::string name;
   std::uint64_t modified;
+  std::optional<std::uint64_t> size = std::nullopt;  // in bytes, when the listing looked
 };
 
 // A poll's listing: `files` is none when nothing changed since the round the page named; the

@@ -94,7 +94,8 @@ Result<std::vector<ScannedNote>> scan_note_files(const fs::path& folder) {
     if (!status) continue;
     if (auto name = note_stem(file_name)) {
       const bool linked = entry->d_type == DT_LNK || entry->d_type == DT_UNKNOWN;
-      notes.push_back({std::string(file_name), std::move(*name), modified_ms(*status), linked});
+      notes.push_back({std::string(file_name), std::move(*name), modified_ms(*status),
+                       static_cast<std::uint64_t>(status->st_size), linked});
     }
   }
   return notes;
@@ -114,7 +115,11 @@ Result<std::vector<NoteFile>> list_notes(const fs::path& folder) {
   if (!scanned) return Error{scanned.error()};
   std::vector<NoteFile> notes;
   for (ScannedNote& note : scanned.value()) {
-    auto text = read_utf8_file(folder / note.file_name);
+    if (note.size > kMaxNoteBytes) {
+      notes.push_back({std::move(note.name), {}, note.modified, note.size});
+      continue;
+    }
+    auto text = read_utf8_file(folder / note.file_name, kMaxNoteBytes);
     if (!text) continue;
     notes.push_back({std::move(note.name), std::move(text).value(), note.modified});
   }
@@ -126,7 +131,7 @@ Result<std::vector<NoteFileMeta>> list_meta(const fs::path& folder) {
   if (!scanned) return Error{scanned.error()};
   std::vector<NoteFileMeta> metas;
   for (ScannedNote& note : scanned.value()) {
-    metas.push_back({std::move(note.name), note.modified});
+    metas.push_back({std::move(note.name), note.modified, note.size});
   }
   return metas;
 }
@@ -148,7 +153,7 @@ Result<MetaRound> list_meta_since(const fs::path& folder, std::uint64_t since, F
 Result<NoteFile> read_note(const fs::path& folder, const std::string& name) {
   if (auto valid = check_note_name(name); !valid) return Error{valid.error()};
   const fs::path path = find_note_file(folder, name).value_or(note_path(folder, name));
-  auto text = read_utf8_file(path);
+  auto text = read_utf8_file(path, kMaxNoteBytes);
   if (!text) return Error{text.error()};
   return NoteFile{name, std::move(text).value(), modified_ms(path)};
 }

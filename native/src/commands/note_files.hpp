@@ -14,6 +14,10 @@
 namespace quillsum {
 
 inline constexpr const char* kTrashFolder = ".papierkorb";
+// The largest note file the page is given: the page's memory and its work for each key grow
+// with the note's lines, so a larger file is neither read nor ever written. Listings answer its
+// size instead of its text, and reads refuse it as too large.
+inline constexpr std::uint64_t kMaxNoteBytes = 2'000'000;
 // The answer of a guarded write whose note file is no longer what the page last saw.
 inline constexpr const char* kChangedOutside = "changed outside";
 
@@ -27,6 +31,7 @@ struct ScannedNote {
   std::string file_name;
   std::string name;
   std::uint64_t modified;  // as modified_ms, from the listing's own look at the file
+  std::uint64_t size;      // in bytes, from the same look
   bool linked;             // a link, or of a kind the folder does not tell
 };
 

@@ -1,6 +1,7 @@
 #include "commands/system_commands.hpp"
 
 #include "commands/file_io.hpp"
+#include "commands/note_files.hpp"
 #include "commands/utf8_text.hpp"
 
 namespace quillsum {
@@ -17,8 +18,9 @@ bool is_safe_https_url(std::string_view url) {
          url.find_first_of(kRefusedInUrl) == std::string_view::npos;
 }
 
+// An imported text becomes a note: it is held to a note's size.
 Result<std::string> read_text(const std::filesystem::path& path) {
-  auto bytes = read_file_bytes(path);
+  auto bytes = read_file_bytes(path, kMaxNoteBytes);
   if (!bytes) return bytes;
   return decode_utf8_lossy(bytes.value());
 }

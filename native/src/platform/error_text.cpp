@@ -32,4 +32,6 @@ Error os_error(int errno_value) { return Error{error_text(errno_value)}; }
 
 Error os_error(const std::error_code& code) { return Error{error_text(code)}; }
 
+Error too_large(std::uintmax_t bytes) { return Error{"too large: " + std::to_string(bytes)}; }
+
 }  // namespace quillsum

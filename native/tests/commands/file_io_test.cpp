@@ -186,7 +186,7 @@ TEST_F(FileIoTest, ReadsTakeOnlyRegularFilesUpToTheMaximumAndNeverWait) {
       {root / "fifo", "not a regular file"},
       {"/dev/zero", "not a regular file"},
       {root, "Is a directory (os error 21)"},
-      {root / "huge", "file larger than 256 MiB"},
+      {root / "huge", "too large: " + std::to_string(kMaxReadBytes + 1)},
       {root / "missing", "No such file or directory (os error 2)"},
   };
   for (const auto& [path, error] : refused) EXPECT_EQ(read_file_bytes(path).error(), error) << path;

@@ -28,6 +28,7 @@ TEST(JsonAnswers, NoteFileIsCompactInFieldOrder) {
   EXPECT_EQ(to_json(NoteFileMeta{"a", 0}), R"({"name":"a","modified":0})");
   EXPECT_EQ(to_json(NoteFileMeta{"a", std::numeric_limits<std::uint64_t>::max()}),
             R"({"name":"a","modified":18446744073709551615})");
+  EXPECT_EQ(to_json(NoteFileMeta{"a", 1, 42}), R"({"name":"a","modified":1,"size":42})");
 }
 
 TEST(JsonAnswers, ArraysJoinWithCommas) {

@@ -147,6 +147,40 @@ TEST_F(NoteFilesTest, ContentThatIsNoUtf8IsLeftOutOfListNotesOnly) {
   EXPECT_EQ(bad.error(), "stream did not contain valid UTF-8");
 }
 
+// Sparse files: the size is there, the disk holds nothing.
+TEST_F(NoteFilesTest, ANoteFileTooLargeToServeIsListedWithItsSizeAndNeverRead) {
+  write_bytes(notes / "big.calc", "");
+  std::filesystem::resize_file(notes / "big.calc", kMaxNoteBytes + 1);
+  write_bytes(notes / "edge.calc", "");
+  std::filesystem::resize_file(notes / "edge.calc", kMaxNoteBytes);
+  set_mtime(notes / "big.calc", 1700000000, 0);
+
+  const auto listed = list_notes(notes);
+  ASSERT_TRUE(listed);
+  ASSERT_EQ(listed.value().size(), 2u);
+  for (const NoteFile& note : listed.value()) {
+    if (note.name == "big") {
+      EXPECT_EQ(note.too_large, kMaxNoteBytes + 1);
+      EXPECT_EQ(to_json(note),
+                R"({"name":"big","modified":1700000000000,"size":)" +
+                    std::to_string(kMaxNoteBytes + 1) + "}");
+    } else {
+      EXPECT_EQ(note.too_large, std::nullopt);
+      EXPECT_EQ(note.text.size(), kMaxNoteBytes);
+    }
+  }
+  const auto metas = list_meta(notes);
+  ASSERT_TRUE(metas);
+  for (const NoteFileMeta& meta : metas.value()) {
+    EXPECT_EQ(meta.size, meta.name == "big" ? kMaxNoteBytes + 1 : kMaxNoteBytes) << meta.name;
+  }
+  const std::string refused = "too large: " + std::to_string(kMaxNoteBytes + 1);
+  EXPECT_EQ(read_note(notes, "big").error(), refused);
+  EXPECT_TRUE(read_note(notes, "edge"));
+  EXPECT_EQ(modified_ms(notes / "big.calc"), 1700000000000u);
+  EXPECT_EQ(std::filesystem::file_size(notes / "big.calc"), kMaxNoteBytes + 1);
+}
+
 TEST_F(NoteFilesTest, ReadNoteAnswersTheNameAsAsked) {
   write_bytes(notes / "Einkauf.calc", "Milch 2 €");
   set_mtime(notes / "Einkauf.calc", 1700000000, 0);

@@ -1,5 +1,7 @@
 #include "commands/system_commands.hpp"
 
+#include "commands/note_files.hpp"
+
 #include "test_support.hpp"
 
 namespace quillsum {
@@ -32,7 +34,12 @@ TEST_F(SystemCommandsTest, ReadTextRefusesEndlessAndSpecialFilesAtOnce) {
   std::filesystem::resize_file(root / "huge.txt", std::uintmax_t{1} << 30);
   EXPECT_EQ(read_text("/dev/zero").error(), "not a regular file");
   EXPECT_EQ(read_text(root / "fifo").error(), "not a regular file");
-  EXPECT_EQ(read_text(root / "huge.txt").error(), "file larger than 256 MiB");
+  EXPECT_EQ(read_text(root / "huge.txt").error(), "too large: 1073741824");
+  // An imported text becomes a note, and is held to a note's size.
+  write_bytes(root / "big.txt", "");
+  std::filesystem::resize_file(root / "big.txt", kMaxNoteBytes + 1);
+  EXPECT_EQ(read_text(root / "big.txt").error(),
+            "too large: " + std::to_string(kMaxNoteBytes + 1));
 }
 
 TEST_F(SystemCommandsTest, WriteTextReplacesTheWholeFileInPlace) {

@@ -123,6 +123,27 @@ test('loading the folder opens the stored note, else the newest one', async () =
   assert.equal(new Set(state.notes.map((n) => n.id)).size, 3);
 });
 
+test('a file too large to open is no note: told with its size, never opened, searched or written', async () => {
+  fresh();
+  const big = { name: 'Groß', modified: 900, size: 51_428_577 };
+  answers.list_notes = () => [big, ...FILES];
+  await loadDir('Groß');
+  assert.deepEqual(state.notes.map((n) => n.file), ['Alt', 'Neu', 'Auch neu']);
+  assert.equal(cur().file, 'Neu', 'the newest note that opens');
+  assert.deepEqual(notices, ['Zu groß zum Öffnen, daher nicht geladen und nie überschrieben: Groß.calc (51,4 MB)']);
+  for (const note of state.notes) note.dirty = true;
+  await flushAll();
+  assert.ok(sent('write_note').every(({ args }) => args.oldName !== 'Groß' && args.name !== 'Groß'));
+  assert.equal(sent('read_note').length, 0);
+
+  // Alone in its folder, it leaves the folder without notes: the demo notes, beside it.
+  fresh({ lang: 'en' });
+  answers.list_notes = () => [big];
+  await loadDir('Groß');
+  assert.deepEqual([state.notes.length, cur().text], [2, DEMO.en]);
+  assert.deepEqual(notices, ['Too large to open, so not loaded and never written over: Groß.calc (51.4 MB)']);
+});
+
 test('a folder that yields no note, or cannot be listed, gets the demo notes', async () => {
   fresh();
   await loadDir('Alt');

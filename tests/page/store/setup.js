@@ -4,6 +4,7 @@ import { context } from '../../../src/context.js';
 import { setLang } from '../../../src/engine/index.js';
 import { on } from '../../../src/store/events.js';
 import { resetState } from '../../../src/store/notes.js';
+import { forgetAll } from '../../../src/store/oversize.js';
 
 export const notices = [];
 on('notice', (text) => notices.push(text));
@@ -17,6 +18,7 @@ export function fresh({ lang = 'de', notesDir = DIR } = {}) {
   context.notesDir = notesDir;
   context.storedDir = null;
   resetState();
+  forgetAll();
 }
 
 // Lets every answered request and what follows from it run (timers are left alone).

@@ -5,7 +5,8 @@ import { DIR, fresh, notices, settle, stored } from './setup.js';
 import { context } from '../../../src/context.js';
 import { on } from '../../../src/store/events.js';
 import { keptName } from '../../../src/store/conflict.js';
-import { writeNote } from '../../../src/store/save.js';
+import { cur } from '../../../src/store/notes.js';
+import { flushAll, writeNote } from '../../../src/store/save.js';
 import { decide, isStale, poll, seenOf } from '../../../src/store/sync.js';
 import { NOT_UTF8 } from '../../../src/store/unreadable.js';
 
@@ -218,10 +219,16 @@ function hostFolder(files) {
     for (let n = 2; candidate in files; n++) candidate = `${name} (${n})`;
     return candidate;
   };
-  answers.list_meta = () => listed(Object.entries(files).map(([name, file]) => entry(name, file.modified)));
+  // A file's `listed` size is what the listing saw, when it grew since.
+  answers.list_meta = () =>
+    listed(Object.entries(files).map(([name, file]) => ({
+      ...entry(name, file.modified),
+      size: file.listed ?? file.size ?? Buffer.byteLength(file.text),
+    })));
   answers.read_note = ({ name }) => {
     if (!(name in files)) throw 'No such file or directory (os error 2)';
     if (files[name].bytes) throw 'stream did not contain valid UTF-8';
+    if (files[name].size) throw `too large: ${files[name].size}`;
     return { name, ...files[name] };
   };
   answers.write_note = ({ name, oldName, text, expected }) => {
@@ -496,4 +503,73 @@ test('after a poll that passed something over, or in another folder, the next on
     await poll();
     assert.equal(sinces()[1], next, label);
   }
+});
+
+// A file too large to open: the host refuses to read it and tells its size.
+const HUGE = (modified) => ({ text: '(51 MB)', size: 51_428_577, modified });
+const TOLD = 'Zu groß zum Öffnen, daher nicht geladen und nie überschrieben: ';
+
+test('an open note grown too large outside leaves the page unwritten and the next note opens', async () => {
+  const big = stored('Plan', 'Plan\n1', 900);
+  page([big, stored('Zweit', 'Zweit', 800)]);
+  const files = hostFolder({ Plan: HUGE(950), Zweit: { text: 'Zweit', modified: 800 } });
+  await poll();
+  assert.deepEqual(state.notes.map((n) => n.file), ['Zweit']);
+  assert.deepEqual([cur().file, context.text], ['Zweit', 'Zweit']);
+  assert.deepEqual(notices, [`${TOLD}Plan.calc (51,4 MB)`]);
+  await poll();
+  await flushAll();
+  assert.deepEqual(reads(), [], 'its listed size tells it: never read');
+  assert.equal(notices.length, 1, 'told once');
+  assert.deepEqual(sent('write_note').map((r) => r.args.oldName), []);
+  assert.deepEqual(files.Plan, HUGE(950));
+  // Cut down to size outside, it comes back as a note.
+  files.Plan = { text: 'Plan\nkurz', modified: 990 };
+  await poll();
+  assert.deepEqual(state.notes.map((n) => n.file), ['Zweit', 'Plan']);
+});
+
+test('the only note grown too large gives way to a blank note; one with changes keeps them', async () => {
+  page([stored('Plan', 'Plan\n1', 900)], { lang: 'en' });
+  // Listed small, it grew before the read: the host refuses it.
+  hostFolder({ Plan: { ...HUGE(950), listed: 10 } });
+  await poll();
+  assert.deepEqual([state.notes.length, state.notes[0].file, context.text], [1, undefined, '# New note\n\n']);
+  assert.deepEqual(notices, ['Too large to open, so not loaded and never written over: Plan.calc (51.4 MB)']);
+
+  const note = { ...stored('Plan', 'Plan\n1', 900), text: 'Plan\nmeins', dirty: true };
+  page([note]);
+  const files = hostFolder({ Plan: HUGE(950) });
+  await poll();
+  await note.saving;
+  await poll();
+  const texts = Object.values(files).map((file) => file.text);
+  assert.ok(texts.includes('Plan\nmeins'), 'the typed text is written');
+  assert.deepEqual(Object.values(files).filter((file) => file.size), [HUGE(950)], 'the large file is kept as it was');
+  assert.ok(state.notes.includes(note));
+});
+
+test('a new file too large to open is named once and never read again while it stays as it is', async () => {
+  page([stored('Offen', 'Offen', 500)]);
+  // Grown between the listing and the read, a file is refused by the host.
+  const files = hostFolder({
+    Offen: { text: 'Offen', modified: 500 },
+    Log: HUGE(900),
+    Wuchs: { ...HUGE(900), listed: 10 },
+    Gut: { text: 'Gut', modified: 900 },
+  });
+  await poll();
+  await poll();
+  assert.deepEqual(reads(), ['Wuchs', 'Gut']);
+  assert.deepEqual(notices, [`${TOLD}Log.calc (51,4 MB), Wuchs.calc (51,4 MB)`]);
+  assert.deepEqual(state.notes.map((n) => n.file), ['Offen', 'Gut']);
+  // Grown on, or gone and back: told again only once it was gone.
+  files.Log = HUGE(950);
+  await poll();
+  assert.deepEqual([reads().length, notices.length], [2, 1]);
+  delete files.Log;
+  await poll();
+  files.Log = HUGE(990);
+  await poll();
+  assert.deepEqual(notices.slice(1), [`${TOLD}Log.calc (51,4 MB)`]);
 });

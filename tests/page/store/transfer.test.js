@@ -35,11 +35,17 @@ test('an import becomes a new open note with line feeds; a failed read says why 
   assert.deepEqual([state.notes.length, context.text, context.sel], [2, 'Liste\n1 + 1\n', { s: 12, e: 12 }]);
   assert.deepEqual(notices, ['„Liste.txt“ importiert']);
 
-  page('Plan');
-  answers['dialog.open'] = () => '/home/ann/weg.txt';
-  answers.read_text = () => {
-    throw 'No such file or directory (os error 2)';
-  };
-  await importFile();
-  assert.deepEqual([state.notes.length, notices], [1, ['Speichern fehlgeschlagen: No such file or directory (os error 2)']]);
+  const FAILED = [
+    ['/home/ann/weg.txt', 'No such file or directory (os error 2)', 'Speichern fehlgeschlagen: No such file or directory (os error 2)'],
+    ['/home/ann/Protokoll.txt', 'too large: 2000001', '„Protokoll.txt“ ist zu groß zum Importieren (2,0 MB)'],
+  ];
+  for (const [path, error, notice] of FAILED) {
+    page('Plan');
+    answers['dialog.open'] = () => path;
+    answers.read_text = () => {
+      throw error;
+    };
+    await importFile();
+    assert.deepEqual([state.notes.length, notices], [1, [notice]]);
+  }
 });
