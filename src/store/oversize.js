@@ -5,7 +5,7 @@ import { context } from '../context.js';
 import { t } from '../texts/texts.js';
 
 // The largest note file the host reads, in bytes; it holds to the same figure.
-export const NOTE_MAX_BYTES = 2_000_000;
+export const NOTE_MAX_BYTES = 4_000_000;
 
 // The host's refusal of a read: "too large: {bytes}".
 const REFUSED_RE = /^too large: (\d+)$/;

@@ -93,7 +93,7 @@ test('an open note grown too large outside gives way to the next note; a large i
   await app.helper(python, ['-B', join(root, 'tests', 'e2e', 'clipboard-owner.py'), '--file', source]);
   await app.driver.findElement(By.id('ed')).click();
   await app.driver.actions().keyDown(Key.CONTROL).sendKeys('v').keyUp(Key.CONTROL).perform();
-  await noticeIs(app, 'Zu groß für eine Notiz (höchstens 2,0 MB) – nicht eingefügt');
+  await noticeIs(app, 'Zu groß für eine Notiz (höchstens 4,0 MB) – nicht eingefügt');
   assert.equal(await editorText(app), 'Andere\n4 * 2');
 
   await closed(app);

@@ -145,7 +145,7 @@ Result<MetaRound> list_meta_since(const fs::path& folder, std::uint64_t since, F
   for (ScannedNote& note : scanned.value()) {
     // A link's target may change where the folder's notices do not reach.
     if (note.linked) token = 0;
-    metas.push_back({std::move(note.name), note.modified});
+    metas.push_back({std::move(note.name), note.modified, note.size});
   }
   return MetaRound{token, std::move(metas)};
 }

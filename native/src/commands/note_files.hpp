@@ -17,7 +17,7 @@ inline constexpr const char* kTrashFolder = ".papierkorb";
 // The largest note file the page is given: the page's memory and its work for each key grow
 // with the note's lines, so a larger file is neither read nor ever written. Listings answer its
 // size instead of its text, and reads refuse it as too large.
-inline constexpr std::uint64_t kMaxNoteBytes = 2'000'000;
+inline constexpr std::uint64_t kMaxNoteBytes = 4'000'000;
 // The answer of a guarded write whose note file is no longer what the page last saw.
 inline constexpr const char* kChangedOutside = "changed outside";
 

@@ -128,18 +128,18 @@ test('an edit writes the text, the selection and the results, and the note is sa
 
 test('a paste that would make the note too large to open again is refused and told', async () => {
   await page([stored('Plan', 'Plan\n')]);
-  const big = 'ä'.repeat(999_997); // 1,999,994 bytes, with "Plan\n" 1,999,999
+  const big = 'ä'.repeat(1_999_997); // 3,999,994 bytes, with "Plan\n" 3,999,999
   replaceRange(5, 5, big);
   assert.equal(context.text.length, 5 + big.length, 'up to the limit it goes in');
   replaceRange(0, 0, 'xy');
   assert.equal(context.text.length, 5 + big.length);
-  assert.deepEqual(notices, ['Zu groß für eine Notiz (höchstens 2,0 MB) – nicht eingefügt']);
+  assert.deepEqual(notices, ['Zu groß für eine Notiz (höchstens 4,0 MB) – nicht eingefügt']);
   // Taking text out is never refused, nor a replacement no longer than what it replaces.
   replaceRange(0, 2, 'PL');
   replaceRange(0, 4, '');
   assert.equal(context.text, `\n${big}`);
   await saveRun();
-  assert.ok(written().every(([, text]) => Buffer.byteLength(text) <= 2_000_000));
+  assert.ok(written().every(([, text]) => Buffer.byteLength(text) <= 4_000_000));
 });
 
 test('edits renumber numbered lists and move the selection with them', async () => {

@@ -13,8 +13,8 @@ test('a text too large for a note counts its UTF-8 bytes', () => {
   const CASES = [
     ['a'.repeat(NOTE_MAX_BYTES), false],
     ['a'.repeat(NOTE_MAX_BYTES + 1), true],
-    ['€'.repeat(666_666) + 'ab', false], // three bytes each
-    ['€'.repeat(666_666) + 'abc', true],
+    ['€'.repeat(Math.floor(NOTE_MAX_BYTES / 3)) + 'a', false], // three bytes each
+    ['€'.repeat(Math.floor(NOTE_MAX_BYTES / 3)) + 'ab', true],
     ['😀'.repeat(NOTE_MAX_BYTES / 4), false], // two units, four bytes
     ['😀'.repeat(NOTE_MAX_BYTES / 4) + 'a', true],
   ];
