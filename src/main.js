@@ -27,9 +27,7 @@ function wire() {
   if (IS_APP) document.documentElement.classList.add('is-app');
   for (const module of [elements, watch, sheet, editor, notelist, controls, lang, files, keys, toast]) module.init();
   redraw.init({
-    top: () => {
-      elements.els.doc.scrollTop = 0;
-    },
+    top: caret.toTop,
     texts: lang.applyLang,
     settings: controls.showSettings,
     status: controls.showStatus,

@@ -266,6 +266,8 @@ export function evaluateIncremental(previous, text) {
   const inputs = inputsNow();
   if (!run || !sameInputs(run.inputs, inputs)) return evaluateWhole(text, inputs);
   const { p, s, starts } = changedLines(text, run);
+  // Nothing in common at either end, as when another note opens: the previous run has nothing to give.
+  if (p === 0 && s === 0) return evaluateWhole(text, inputs);
   const n = starts.length - 1;
   const m = run.starts.length - 1;
 

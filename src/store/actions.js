@@ -29,10 +29,13 @@ export const canRedo = () => history.canRedo();
 const caretAt = (pos) => ({ s: pos, e: pos });
 
 // A long note opened shows its top at once: its results come in parts, the first lines' at once,
-// the others in the tasks after it. Anything that needs them all first takes the rest at once.
+// the others in short tasks after the note is painted, so frames keep coming meanwhile. Anything
+// that needs them all first takes the rest at once.
 const LONG_NOTE = 100000;
 const FIRST_PART = 2000;
-const PART = 10000;
+const PART = 3000;
+// Long enough for the frame that shows the note to come first.
+const PAINT_MS = 20;
 let parts = null;
 
 function dropParts() {
@@ -75,7 +78,7 @@ function evaluateOpened() {
   const job = evaluateInParts(context.text);
   const finished = job.more(FIRST_PART);
   context.last = job.result;
-  if (!finished) parts = { job, timer: systemTimers.setTimeout(nextPart, 0) };
+  if (!finished) parts = { job, timer: systemTimers.setTimeout(nextPart, PAINT_MS) };
 }
 
 // The open note's results, all of them.

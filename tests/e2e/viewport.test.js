@@ -94,3 +94,25 @@ test('the start and end keys, select all, copy, cut and paste reach the lines th
   await waitFor(() => read(file) === 'Meter', 'the note replaced by the typed line');
   assert.equal(await stat(app), '1 Zeilen · 0 Ergebnisse · 1 Seite');
 });
+
+test('a long note opened from far down another shows its top with results, at the top, while the rest come', async (t) => {
+  const first = Array.from({ length: 6000 }, (_, i) => (i ? `${i} kg` : 'Erste')).join('\n');
+  const second = Array.from({ length: 12000 }, (_, i) => (i ? `Posten ${i}: ${i} m * 2` : 'Zweite')).join('\n');
+  const now = Date.now() / 1000;
+  const app = await launch(t, { prepare: notesFolder([['Erste', first, now], ['Zweite', second, now - 60]]) });
+  await waitFor(async () => (await stat(app)).startsWith('6000 Zeilen'), 'the first note open');
+  await app.driver.findElement(By.id('ed')).click();
+  await keys(app, Key.chord(Key.CONTROL, Key.END));
+  await waitFor(async () => (await cell(app, 5999)) === '5.999 kg', 'the caret on the first note\'s last line');
+  // Whatever the page throws from here on.
+  await app.script('window.__errors = []; addEventListener("error", (event) => window.__errors.push(String(event.message)));');
+  const row = await app.script(`return [...document.querySelectorAll('#notes .note .open')]
+    .find((r) => r.querySelector('.t').textContent === 'Zweite')`);
+  await row.click();
+  await waitFor(async () => (await stat(app)).startsWith('12000 Zeilen · 11999 Ergebnisse'), 'the second note with all its results');
+  assert.deepEqual(await app.script('return window.__errors'), []);
+  assert.deepEqual([await cell(app, 1), await cell(app, 2)], ['2 m', '4 m']);
+  assert.equal(await app.script('return document.querySelector("#ed > .ln").textContent'), 'Zweite');
+  // It opens at its top, not where the caret of the other note was.
+  assert.equal(await app.script('return document.getElementById("doc").scrollTop'), 0);
+});

@@ -14,6 +14,13 @@ function pointAt(pos) {
   return el ? pointIn(el, Math.max(0, pos - start)) : { node: els.ed, offset: 0 };
 }
 
+// Another note comes up at its top. The old selection goes first: the platform would scroll to
+// wherever it ends up once its line element is drawn for another line or goes.
+export function toTop() {
+  document.getSelection()?.removeAllRanges();
+  els.doc.scrollTop = 0;
+}
+
 // The editor takes the focus and shows `context.sel`.
 export function showSelection() {
   const { ed } = els;

@@ -233,23 +233,25 @@ function sight() {
   return { top, bottom: top + screen, screen };
 }
 
-// The lines kept drawn whatever is in sight: where the state's and the element's selection end.
-function selectionLines() {
+// The lines kept drawn whatever is in sight: where the state's selection ends, and while only the
+// window moves, where the element's does (the user may be making it, ahead of the state). A render
+// of the state leaves the element's old selection to the selection step, which places the state's.
+function selectionLines(moving) {
   const out = [lineOfOffset(context.sel.s), lineOfOffset(context.sel.e)];
   const ds = document.getSelection();
-  for (const node of ds?.rangeCount ? [ds.anchorNode, ds.focusNode] : []) {
+  for (const node of moving && ds?.rangeCount ? [ds.anchorNode, ds.focusNode] : []) {
     const row = rowOf.get(topChild(ed, node));
     if (row) out.push(row.i);
   }
   return out;
 }
 
-function wanted() {
+function wanted(moving) {
   const n = count;
   if (everything) return [[0, n]];
   const { top, bottom, screen } = sight();
   inSight = windowOf(heights, top, bottom, MARGIN * screen);
-  return rangesOf(inSight, selectionLines(), n);
+  return rangesOf(inSight, selectionLines(moving), n);
 }
 
 function gapFor(k, from, to) {
@@ -302,7 +304,7 @@ function draw(moving = false) {
     || (calc && (relang || (renamed.some((name) => raw.includes(name)) && hlLine(raw, last.names, true) !== row.html)))
     || (reterm && (row.marked || (look.find !== null && look.find.test(raw))));
 
-  ranges = wanted();
+  ranges = wanted(moving);
   const fresh = [];
   const kept = new Map();
   const edKids = [];
@@ -318,8 +320,9 @@ function draw(moving = false) {
     if (from > at) gap(at, from);
     for (let i = from; i < to; i++) {
       const raw = lineText(i);
-      // A line whose result is still to come is drawn as text until it comes.
-      const calc = (last.lines[i] ?? null) !== null;
+      // A line whose result is still to come is drawn as text, with an empty cell, until it comes.
+      const r = last.lines[i] ?? null;
+      const calc = r !== null;
       let row = rows.get(i);
       if (!row) {
         row = newRow(i);
@@ -330,7 +333,6 @@ function draw(moving = false) {
         fresh.push(row);
       } else row.raw = raw;
       const { cell } = row;
-      const r = last.lines[i];
       if (touched.has(cell.el) || !sameResult(cell, r, look.tip)) fillCell(cell, r, look.tip);
       if (cell.i !== i) {
         cell.el.dataset.i = String(i);
@@ -469,7 +471,7 @@ function follow() {
 
 // Draws the lines the selection ends on when they are not drawn yet.
 export function drawSelection() {
-  if (selectionLines().every((i) => rows.has(i))) return;
+  if (selectionLines(false).every((i) => rows.has(i))) return;
   follow();
 }
 
