@@ -200,7 +200,7 @@ if (runs('long')) await withLaunch({
   await withCtrl(app, Key.END);
   figures.paste5k = await timed(app, () => withCtrl(app, 'v'), 60000, 'keydown', 'lines', 5099);
   figures.open100k = await openRow(app, 'Lang', 100000, 150000);
-  figures.typing100k = figures.open100k === null ? null : await typing(app, 4, 30000);
+  figures.typing100k = figures.open100k === null ? null : await typing(app, KEYS, 30000);
 });
 
 // A folder of one note, the reference for the large folder; the caret blinking in its
