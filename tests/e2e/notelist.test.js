@@ -172,8 +172,8 @@ test('a folder of 250 notes lists every one newest first, and a search and a new
   assert.equal((await sidebar(app)).hits, `${hits.length} von 250 Notizen`);
 });
 
-test('a folder of 3,000 notes starts with only the rows in sight drawn, scrolls to its last row, opens it and searches', async (t) => {
-  const count = 3000;
+test('a folder of 10,000 notes starts with only the rows in sight drawn, scrolls to its last row, opens it and searches', async (t) => {
+  const count = 10000;
   const entries = Array.from({ length: count }, (_, i) => [`Akte ${i}`, `Akte ${i}\n${i % 7 ? 'Miete' : 'Wasser'} ${i} €`, now - 60 * i]);
   const app = await launch(t, { prepare: notesFolder(entries) });
   const drawn = () => app.script('return [...document.querySelectorAll("#notes .note .t")].map((t) => t.textContent)');
