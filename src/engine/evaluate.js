@@ -249,10 +249,10 @@ export function evalLine(line, ctx) {
 
 export const hasResult = (r) => r !== null && r.err === undefined;
 
-// The variables assigned anywhere in the note, in the order of their first assignment.
-export function namesOf(steps, lines) {
-  const names = new Set();
-  for (let i = 0; i < steps.length; i++) {
+// The variables assigned anywhere in the note, in the order of their first assignment; with
+// `from`, those of the lines from there on added to `names`.
+export function namesOf(steps, lines, from = 0, names = new Set()) {
+  for (let i = from; i < steps.length; i++) {
     const name = nameOf(steps[i], lines[i]);
     if (name) names.add(name);
   }

@@ -2,6 +2,7 @@
 // entering a line is the one the previous evaluation had there; the results after it are kept.
 import { context } from '../context.js';
 import { settings } from './options.js';
+import { countAtMost, spliced } from './arrays.js';
 import { commonHead, commonTail } from './textdiff.js';
 import { UNITS, FX } from './units.js';
 import {
@@ -51,10 +52,7 @@ export function evaluateInParts(text) {
     more(n) {
       const from = all.lines.length;
       const finished = all.run(from + n);
-      for (let i = from; i < all.lines.length; i++) {
-        const name = nameOf(all.steps[i], all.lines[i]);
-        if (name) names.add(name);
-      }
+      namesOf(all.steps, all.lines, from, names);
       job.result = finished
         ? resultOf({ text, starts: all.starts, steps: all.steps, reads: all.reads, inputs }, all.lines, names, all.count)
         : { lines: all.lines.slice(), names: new Set(names), count: all.count, starts: all.starts, change: null, partial: true };
@@ -197,18 +195,6 @@ function readsAny(reads, names) {
 
 const countIn = (lines) => lines.reduce((n, r) => (hasResult(r) ? n + 1 : n), 0);
 
-// The first index i with starts[i] > offset.
-function after(starts, offset) {
-  let lo = 0;
-  let hi = starts.length;
-  while (lo < hi) {
-    const mid = (lo + hi) >> 1;
-    if (starts[mid] > offset) hi = mid;
-    else lo = mid + 1;
-  }
-  return lo;
-}
-
 // The lines the new text has in place of the previous text's: those from line p up to the
 // previous text's last s lines, which it ends with too. Answers p, s and the new line starts.
 function changedLines(text, run) {
@@ -216,10 +202,10 @@ function changedLines(text, run) {
   const starts = run.starts;
   const m = starts.length - 1;
   const d = commonHead(text, was);
-  const p = Math.min(after(starts, d), m) - 1;
+  const p = Math.min(countAtMost(starts, d), m) - 1;
   const e = commonTail(text, was, Math.min(text.length, was.length) - d);
   // A line is kept when the line break before it lies in the common end as well.
-  const s = m - after(starts, was.length - e);
+  const s = m - countAtMost(starts, was.length - e);
   const shift = text.length - was.length;
   const until = s ? starts[m - s] + shift : text.length + 1;
   const made = [starts[p]];
@@ -236,16 +222,6 @@ function changedLines(text, run) {
 }
 
 const lineOf = (text, starts, i) => text.slice(starts[i], starts[i + 1] - 1);
-
-// A copy of `all` with its items `from` to `to` replaced by `part`. Copying the whole array and
-// splicing a few items in is much quicker than joining slices, but a call takes only so many.
-const SPREAD_MOST = 8192;
-function spliced(all, from, to, part) {
-  if (part.length > SPREAD_MOST) return all.slice(0, from).concat(part, all.slice(to));
-  const out = all.slice();
-  out.splice(from, to - from, ...part);
-  return out;
-}
 
 // The variables the lines from `from` to `to` set, in order.
 function namedIn(steps, lines, from, to) {

@@ -9,5 +9,6 @@ export { evaluate, HEAD_RE, LIST_RE, LABEL_RE } from './evaluate.js';
 export { evaluateIncremental, evaluateInParts } from './incremental.js';
 export { fmtQ } from './format.js';
 export { changedSpan } from './textdiff.js';
+export { countAtMost, spliced } from './arrays.js';
 export { convertText } from './notation.js';
 export { applyRates, fmtDate } from './rates.js';

@@ -1,6 +1,7 @@
 // The heights of a note's lines, drawn or not: the sheet's font is monospace, so a line's rows
 // follow from its length and the column's width in characters; lines that were drawn keep the
 // height they were measured at until their text or the width changes.
+import { countAtMost, spliced } from '../engine/index.js';
 
 // Rows of `raw` wrapped as `white-space: pre-wrap` with `overflow-wrap: break-word` wraps it in
 // `cols` characters a row, the rows after the first `indent` characters narrower (a hanging
@@ -30,8 +31,6 @@ export function rowsOf(raw, cols, indent = 0) {
   return rows;
 }
 
-const SPREAD_MOST = 8192;
-
 // Every line's height with the sums over them kept up to date from the first change on.
 export class HeightMap {
   constructor() {
@@ -44,11 +43,9 @@ export class HeightMap {
     return this.h.length;
   }
 
-  // `count` heights from `at` replaced by `heights`: a few in place, many by a new array, since a
-  // call takes only so many arguments.
+  // `count` heights from `at` replaced by `heights`.
   splice(at, count, heights) {
-    if (heights.length > SPREAD_MOST) this.h = this.h.slice(0, at).concat(heights, this.h.slice(at + count));
-    else if (count || heights.length) this.h.splice(at, count, ...heights);
+    if (count || heights.length) this.h = spliced(this.h, at, at + count, heights);
     this.from = Math.min(this.from, at);
   }
 
@@ -86,15 +83,6 @@ export class HeightMap {
 
   // The line that holds height `y`, the first or the last one beyond the ends.
   lineAt(y) {
-    const tops = this.sums();
-    const n = this.h.length;
-    let lo = 0;
-    let hi = n - 1;
-    while (lo < hi) {
-      const mid = (lo + hi + 1) >> 1;
-      if (tops[mid] <= y) lo = mid;
-      else hi = mid - 1;
-    }
-    return Math.max(0, lo);
+    return Math.max(0, countAtMost(this.sums(), y, this.h.length) - 1);
   }
 }

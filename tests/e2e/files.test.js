@@ -13,7 +13,7 @@ import { promisify } from 'node:util';
 import { By, Key } from 'selenium-webdriver';
 import { freshHome, launch, python, root, waitFor } from './harness.js';
 import { DEMO } from '../../src/texts/demo.js';
-import { editorText, notesOf, notice, read, settingsPath, withNote } from './notes-fixture.js';
+import { clipboard, editorText, notesOf, notice, read, settingsPath, withNote } from './notes-fixture.js';
 
 const run = promisify(execFile);
 const NOTE = '# Kosten: Q1/2025?\nMiete: 700 € + 50 €\nFläche = 2 m * 3\n1/0\nText\n';
@@ -21,13 +21,6 @@ const WITH_RESULTS =
   '# Kosten: Q1/2025?\nMiete: 700 € + 50 €   = 750,00 €\nFläche = 2 m * 3      = 6 m\n1/0\nText\n';
 
 
-const READ_CLIPBOARD = `import gi
-gi.require_version("Gdk", "3.0")
-gi.require_version("Gtk", "3.0")
-from gi.repository import Gdk, Gtk
-import sys
-sys.stdout.write(Gtk.Clipboard.get(Gdk.SELECTION_CLIPBOARD).wait_for_text() or "")`;
-const clipboard = async (app) => (await run(python, ['-c', READ_CLIPBOARD], { env: app.env })).stdout;
 
 const el = (app, css) => app.driver.findElement(By.css(css));
 const click = async (app, css) => (await el(app, css)).click();

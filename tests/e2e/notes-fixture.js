@@ -1,9 +1,11 @@
 // The notes folder and settings file of a test home, and the editor, the note list and the notice
 // as the page shows them.
+import { execFile } from 'node:child_process';
 import { existsSync, mkdirSync, readdirSync, readFileSync, utimesSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
+import { promisify } from 'node:util';
 import { By } from 'selenium-webdriver';
-import { waitFor } from './harness.js';
+import { python, waitFor } from './harness.js';
 
 export const notesOf = (folders) => join(folders.documents, 'Quillsum');
 export const settingsPath = (folders) => join(folders.config, 'com.quillsum.desktop', 'settings.json');
@@ -72,6 +74,30 @@ export async function sheetLines(app, pick) {
   if (seen.error) throw new Error(seen.error);
   return seen;
 }
+
+// The drawn lines wholly in sight on the desk, in order, each with its line number: what a click
+// puts the caret into.
+export const linesInSight = (app) =>
+  app.script(`const desk = document.getElementById('doc').getBoundingClientRect();
+    const page = document.getElementById('page');
+    // Boxes in the desk's pixels: the web view may report those inside the zoomed sheet unzoomed.
+    const z = Number(page.style.getPropertyValue('--z')) || 1;
+    const scale = z * page.offsetHeight / page.getBoundingClientRect().height;
+    const cells = [...document.querySelectorAll('#res > [data-i]')];
+    return [...document.querySelectorAll('#ed > .ln')]
+      .map((el, k) => ({ el, i: Number(cells[k].dataset.i), box: el.getBoundingClientRect() }))
+      .filter(({ box }) => box.top * scale > desk.top + 30 && box.bottom * scale < desk.bottom - 30)
+      .map(({ el, i }) => ({ el, i }));`);
+
+// The text on the display's clipboard, as another program would paste it.
+const READ_CLIPBOARD = `import gi
+gi.require_version("Gdk", "3.0")
+gi.require_version("Gtk", "3.0")
+from gi.repository import Gdk, Gtk
+import sys
+sys.stdout.write(Gtk.Clipboard.get(Gdk.SELECTION_CLIPBOARD).wait_for_text() or "")`;
+export const clipboard = async (app) =>
+  (await promisify(execFile)(python, ['-c', READ_CLIPBOARD], { env: app.env })).stdout;
 
 export async function editorText(app) {
   const { lines } = await sheetLines(app, '(line) => line.textContent');

@@ -8,7 +8,7 @@ import { HEAD_RE, evaluate, t as text } from '../../src/engine/index.js';
 import { DEMO } from '../../src/texts/demo.js';
 import { hang, hlLine } from '../../src/view/highlight.js';
 import { MARGIN, breaksIn, pagesFor, zoomText } from '../../src/view/pages.js';
-import { editorText, keys, notesFolder, notesOf, read, sheetLines } from './notes-fixture.js';
+import { editorText, keys, linesInSight, notesFolder, notesOf, read, sheetLines } from './notes-fixture.js';
 import { launch, waitFor } from './harness.js';
 import { inLang, withDecimals } from '../engine/lang.js';
 import { join } from 'node:path';
@@ -326,17 +326,6 @@ test('after random edits, scrolls and resizes a long note drawn in part equals a
   const app = await launch(t, { prepare: notesFolder([['Zufall', lines.join('\n')]]) });
   const file = join(notesOf(app.folders), 'Zufall.calc');
   const doc = (js) => app.script(`const doc = document.getElementById('doc'); ${js}`);
-  // A drawn line in sight, which a click puts the caret into.
-  const lineInSight = () =>
-    app.script(`const desk = document.getElementById('doc').getBoundingClientRect();
-      const page = document.getElementById('page');
-      const z = Number(page.style.getPropertyValue('--z')) || 1;
-      const scale = z * page.offsetHeight / page.getBoundingClientRect().height;
-      const inSight = [...document.querySelectorAll('#ed > .ln')].filter((line) => {
-        const box = line.getBoundingClientRect();
-        return box.top * scale > desk.top + 30 && box.bottom * scale < desk.bottom - 30;
-      });
-      return inSight[arguments[0] % inSight.length] ?? null;`, rand(1000));
   const EDITS = [
     () => [Key.END, ` + ${rand(90)} kg`],
     () => [Key.END, Key.ENTER, `x${rand(9)} = ${rand(50)} m`],
@@ -348,9 +337,9 @@ test('after random edits, scrolls and resizes a long note drawn in part equals a
     if (round % 5 === 4) await resize(app, [800, 1000, 1320][rand(3)]);
     await doc(`doc.scrollTop = (doc.scrollHeight - doc.clientHeight) * ${rand(101) / 100};`);
     await app.call('requestAnimationFrame(() => requestAnimationFrame(arguments[0]))');
-    const line = await lineInSight();
-    if (!line) continue;
-    await line.click();
+    const inSight = await linesInSight(app);
+    if (!inSight.length) continue;
+    await inSight[rand(inSight.length)].el.click();
     await keys(app, ...EDITS[rand(EDITS.length)]());
   }
   const note = await editorText(app);

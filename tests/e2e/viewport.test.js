@@ -5,37 +5,13 @@ import assert from 'node:assert/strict';
 import { join } from 'node:path';
 import { test } from 'node:test';
 import { By, Key } from 'selenium-webdriver';
-import { execFile } from 'node:child_process';
-import { promisify } from 'node:util';
-import { launch, python, waitFor } from './harness.js';
-import { keys, notesFolder, notesOf, read } from './notes-fixture.js';
-
-const READ_CLIPBOARD = `import gi
-gi.require_version("Gdk", "3.0")
-gi.require_version("Gtk", "3.0")
-from gi.repository import Gdk, Gtk
-import sys
-sys.stdout.write(Gtk.Clipboard.get(Gdk.SELECTION_CLIPBOARD).wait_for_text() or "")`;
-const run = promisify(execFile);
-const clipboard = async (app) => (await run(python, ['-c', READ_CLIPBOARD], { env: app.env })).stdout;
+import { launch, waitFor } from './harness.js';
+import { clipboard, keys, linesInSight, notesFolder, notesOf, read } from './notes-fixture.js';
 
 const stat = (app) => app.script('return document.getElementById("stat").textContent');
 const drawnLines = (app) => app.script('return document.querySelectorAll("#ed > .ln").length');
 const cell = (app, i) => app.script(`return document.querySelector('#res [data-i="${i}"]')?.textContent ?? null`);
 const frames = (app) => app.call('requestAnimationFrame(() => requestAnimationFrame(arguments[0]))');
-
-// A drawn line wholly in sight, near the desk's middle, with its line number.
-const lineInSight = (app) =>
-  app.script(`const doc = document.getElementById('doc').getBoundingClientRect();
-    const page = document.getElementById('page');
-    // Boxes in the desk's pixels: the web view may report those inside the zoomed sheet unzoomed.
-    const z = Number(page.style.getPropertyValue('--z')) || 1;
-    const scale = z * page.offsetHeight / page.getBoundingClientRect().height;
-    const middle = (doc.top + doc.bottom) / 2;
-    const cells = [...document.querySelectorAll('#res > [data-i]')];
-    const lines = [...document.querySelectorAll('#ed > .ln')];
-    const k = lines.findIndex((line) => line.getBoundingClientRect().bottom * scale > middle);
-    return { el: lines[k], i: Number(cells[k].dataset.i) };`);
 
 test('a note of 100,000 lines opens, scrolls to its end and takes typing in the middle and at the end', async (t) => {
   const lines = Array.from({ length: 100000 }, (_, i) => (i % 10 ? `Posten ${i}: ${i % 97} kg * 2` : `# Teil ${i}`));
@@ -54,7 +30,8 @@ test('a note of 100,000 lines opens, scrolls to its end and takes typing in the 
   // In the middle: a click on a line in sight, then keys at its end.
   await app.script('const doc = document.getElementById("doc"); doc.scrollTop = doc.scrollHeight / 2;');
   await frames(app);
-  const { el, i } = await lineInSight(app);
+  const inSight = await linesInSight(app);
+  const { el, i } = inSight[inSight.length >> 1];
   assert.ok(i > 40000 && i < 60000, `line ${i} is in the middle`);
   await el.click();
   await keys(app, Key.END, ' + 1 kg');

@@ -9,8 +9,9 @@
 // markup or result changed, and measures only what it redrew. Whatever the platform changed in
 // the elements is noted by the view's observer (watch.js), and those elements are drawn anew.
 import { context } from '../../context.js';
-import { HEAD_RE } from '../../engine/index.js';
+import { HEAD_RE, countAtMost } from '../../engine/index.js';
 import { t } from '../../texts/texts.js';
+import { lineStarts } from '../../editor/lines.js';
 import { termsOf } from '../../store/search.js';
 import { HeightMap, rowsOf } from '../heights.js';
 import { hang, hangWidth, hitRe, hlLine } from '../highlight.js';
@@ -164,12 +165,7 @@ function changedNames(names) {
 const lineText = (i) => shownText.slice(starts[i], starts[i + 1] - 1);
 
 // Where each line of `text` starts, and the text's length + 1 at the end.
-function startsOf(text) {
-  const out = [0];
-  for (let at = text.indexOf('\n'); at !== -1; at = text.indexOf('\n', at + 1)) out.push(at + 1);
-  out.push(text.length + 1);
-  return Int32Array.from(out);
-}
+const startsOf = (text) => Int32Array.from([...lineStarts(text), text.length + 1]);
 
 // Takes a new text: the lines from the first changed one to the last get estimated heights, the
 // drawn rows after them move to their new lines, and rows among the changed lines keep their
@@ -203,16 +199,7 @@ function takeText(text) {
 }
 
 // The line that holds offset `pos` of the shown text.
-export function lineOfOffset(pos) {
-  let lo = 0;
-  let hi = count - 1;
-  while (lo < hi) {
-    const mid = (lo + hi + 1) >> 1;
-    if (starts[mid] <= pos) lo = mid;
-    else hi = mid - 1;
-  }
-  return lo;
-}
+export const lineOfOffset = (pos) => Math.max(0, countAtMost(starts, pos, count) - 1);
 
 // The line element that shows line `i`, when it is drawn, and the offset the line starts at.
 export function lineElement(i) {
