@@ -9,6 +9,7 @@ import { emit } from './store/events.js';
 import { loadOrDemo } from './store/notes.js';
 import { flushAll, hasChanges } from './store/save.js';
 import { t } from './texts/texts.js';
+import { commandsFor } from './ui/shortcuts.js';
 import * as editor from './editor/dom/editor.js';
 import * as caret from './view/dom/caret.js';
 import * as elements from './view/dom/elements.js';
@@ -25,7 +26,9 @@ import * as toast from './ui/dom/toast.js';
 
 function wire() {
   if (IS_APP) document.documentElement.classList.add('is-app');
-  for (const module of [elements, watch, sheet, editor, notelist, controls, lang, files, keys, toast]) module.init();
+  for (const module of [elements, watch, sheet]) module.init();
+  editor.init((event) => commandsFor(event, 'editor'));
+  for (const module of [notelist, controls, lang, files, keys, toast]) module.init();
   redraw.init({
     top: caret.toTop,
     texts: lang.applyLang,

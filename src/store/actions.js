@@ -4,8 +4,8 @@
 import { context } from '../context.js';
 import { changedSpan, evaluateInParts, evaluateIncremental, fmtDate, setLang } from '../engine/index.js';
 import { fetchRates } from '../host/rates-fetch.js';
-import { createHistory } from '../editor/history.js';
-import { renumber } from '../editor/lists.js';
+import { createHistory } from '../edit/history.js';
+import { renumber } from '../edit/lists.js';
 import { t } from '../texts/texts.js';
 import { convertNotes } from './convert.js';
 import { askUser, dlgOpen } from './dialogs.js';

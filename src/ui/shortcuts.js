@@ -4,7 +4,7 @@
 // `run(env)` gets what its caller can do: the editor's `sel()` and `anchor()`, the page's `print()`, `search()`
 // and `close()`. A row without `run` only refuses the platform's own doing of the key; one with
 // `keepDefault` leaves it.
-import { tabEdit, toggleEdit } from '../editor/lists.js';
+import { tabEdit, toggleEdit } from '../edit/lists.js';
 import { context } from '../context.js';
 import { addNote, jumpTo, listEdit, placeCaret, redo, saveNow, undo } from '../store/actions.js';
 import { blankNote } from '../store/notes.js';

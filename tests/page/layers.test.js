@@ -18,7 +18,7 @@ const importsOf = ({ path, text }) =>
 const offenders = (rule) => modules.filter(rule).map((m) => m.path);
 
 test('the engine and the text tables import nothing of the page above them', () => {
-  const above = /^(ui|store|editor|view|host)\//;
+  const above = /^(ui|store|edit|editor|view|host)\//;
   assert.deepEqual(
     offenders((m) => /^(engine|texts)\//.test(m.path) && importsOf(m).some((target) => above.test(target))),
     [],
@@ -64,13 +64,14 @@ test("a dom/ module reaches into no other folder's dom/ glue but the view's", ()
   assert.deepEqual(offenders((m) => m.path.includes('dom/') && reaches(m)), []);
 });
 
-// The pure folders from the bottom up: a module imports only from its own rank or below.
-const RANK = { 'context.js': 0, texts: 0, engine: 0, host: 1, editor: 2, store: 3, view: 4, ui: 5 };
+// The folders from the bottom up: a module, pure or dom/ glue, imports only from its own rank or
+// below. The editor's glue reads the input beside the view's; the interface stands above both.
+const RANK = { 'context.js': 0, texts: 0, engine: 0, host: 1, edit: 2, store: 3, view: 4, editor: 4, ui: 5 };
 const rankOf = (path) => RANK[path.split('/')[0]];
 
-test('no arrow runs back up between the pure folders', () => {
-  const up = (m) => importsOf(m).some((target) => !target.includes('dom/') && rankOf(target) > rankOf(m.path));
-  assert.deepEqual(offenders((m) => !m.path.includes('dom/') && m.path !== 'main.js' && up(m)), []);
+test('no arrow runs back up between the folders', () => {
+  const up = (m) => importsOf(m).some((target) => rankOf(target) > rankOf(m.path));
+  assert.deepEqual(offenders((m) => m.path !== 'main.js' && up(m)), []);
 });
 
 test('no module reaches itself through its imports', () => {

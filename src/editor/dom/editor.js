@@ -6,15 +6,16 @@ import { context } from '../../context.js';
 import {
   applyEdit, canRedo, canUndo, listEdit, redo, replaceRange, takeSelection, undo,
 } from '../../store/actions.js';
-import { commandsFor } from '../../ui/shortcuts.js';
 import { els } from '../../view/dom/elements.js';
 import { drawnStarts, gapLines, updateActive } from '../../view/dom/sheet.js';
 import { editorChanges } from '../../view/dom/watch.js';
-import { lineAt, lineStarts } from '../lines.js';
-import { enterEdit, hitsBox, toggleEdit } from '../lists.js';
+import { lineAt, lineStarts } from '../../edit/lines.js';
+import { enterEdit, hitsBox, toggleEdit } from '../../edit/lists.js';
 import { NBSP, readChanged, serialize } from './readback.js';
 
 let ed = null;
+// The editor's rows of the command table that a key event fits, handed in by the start-up.
+let commandsOf = () => [];
 let composing = false;
 
 // The element read back with the offsets of `points`: only the lines the view's observer saw
@@ -108,7 +109,7 @@ const env = { sel: curSel, anchor: anchorOf };
 
 function onKeyDown(event) {
   if (event.isComposing || composing) return;
-  for (const row of commandsFor(event, 'editor')) {
+  for (const row of commandsOf(event)) {
     event.preventDefault();
     row.run?.(env);
   }
@@ -219,8 +220,9 @@ export function showHistory() {
 // A drop changes nothing; a mousedown on a history button leaves the editor its focus and selection.
 const prevent = (event) => event.preventDefault();
 
-export function init() {
+export function init(commands) {
   ({ ed } = els);
+  commandsOf = commands;
   const handlers = {
     compositionstart: () => {
           composing = true;

@@ -11,7 +11,7 @@
 import { context } from '../../context.js';
 import { HEAD_RE, countAtMost } from '../../engine/index.js';
 import { t } from '../../texts/texts.js';
-import { lineStarts } from '../../editor/lines.js';
+import { lineStarts } from '../../edit/lines.js';
 import { termsOf } from '../../store/search.js';
 import { HeightMap, rowsOf } from '../heights.js';
 import { hang, hangWidth, hitRe, hlLine } from '../highlight.js';

@@ -2,7 +2,7 @@ import assert from 'node:assert/strict';
 import { test } from 'node:test';
 import { readChanged, serialize } from '../../../src/editor/dom/readback.js';
 import { pointIn, topChild } from '../../../src/view/dom/nodes.js';
-import { lineStarts } from '../../../src/editor/lines.js';
+import { lineStarts } from '../../../src/edit/lines.js';
 import { br, comment, drawn, el, text } from './nodes.js';
 
 test('serialize maps element trees to text', () => {

@@ -7,7 +7,7 @@ import {
   allResults, applyEdit, canRedo, canUndo, changeSetting, chooseFolder, cycleTheme, deleteNote, listEdit, openFromList,
   openNote, placeCaret, redo, reloadOpen, replaceRange, setDecimals, setQuery, switchLang, takeSelection, undo,
 } from '../../../src/store/actions.js';
-import { tabEdit, toggleEdit } from '../../../src/editor/lists.js';
+import { tabEdit, toggleEdit } from '../../../src/edit/lists.js';
 import { on } from '../../../src/store/events.js';
 import { withResults } from '../../../src/store/export.js';
 import { evaluate } from '../../../src/engine/evaluate.js';

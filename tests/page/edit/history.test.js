@@ -1,6 +1,6 @@
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
-import { createHistory, MAX_STEPS } from '../../../src/editor/history.js';
+import { createHistory, MAX_STEPS } from '../../../src/edit/history.js';
 
 // A history on a clock the test moves, with the editor's text and caret kept beside it.
 function editor(start = '') {

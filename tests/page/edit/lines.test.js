@@ -1,6 +1,6 @@
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
-import { lineAt, lineStarts } from '../../../src/editor/lines.js';
+import { lineAt, lineStarts } from '../../../src/edit/lines.js';
 
 test('lineAt finds the line that holds an offset, its end belonging to it', () => {
   const cases = [

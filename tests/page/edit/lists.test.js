@@ -3,7 +3,7 @@ import { changedSpan } from '../../../src/engine/textdiff.js';
 import { test } from 'node:test';
 import {
   computeRenumber, enterEdit, hitsBox, renumber, tabEdit, toggleEdit,
-} from '../../../src/editor/lists.js';
+} from '../../../src/edit/lists.js';
 
 // Notes are written with the selection as one "|" (a caret) or two (its start and end).
 function parse(marked) {
