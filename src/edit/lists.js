@@ -149,23 +149,26 @@ export function computeRenumber(lines) {
 
 // Applies the renumbering to a text and shifts the selection ends that stand after a change. With
 // `span`, the characters `from` to `to` an edit changed of a text that was renumbered already,
-// only the lists around them can change, and the rest of the text is not walked.
+// only the lists around them can change, and the rest of the text is not walked. `changes` are
+// the numbers replaced, as changes of the text one after the other (the last number first).
 export function renumber(nt, s, e, span = null) {
-  const changes = span ? changesIn(nt, quietStart(nt, span.from), span.to) : changesIn(nt);
-  if (!changes.length) return { text: nt, s, e };
+  const found = span ? changesIn(nt, quietStart(nt, span.from), span.to) : changesIn(nt);
+  if (!found.length) return { text: nt, s, e, changes: [] };
   const parts = [];
+  const changes = [];
   let from = 0;
   let ds = 0;
   let de = 0;
-  for (const c of changes) {
+  for (const c of found) {
     const a = c.from + c.start;
     const b = c.from + c.end;
     parts.push(nt.slice(from, a), c.text);
+    changes.unshift({ from: a, to: b, insert: c.text, removed: nt.slice(a, b) });
     from = b;
     const diff = c.text.length - (c.end - c.start);
     if (b <= s) ds += diff;
     if (b <= e) de += diff;
   }
   parts.push(nt.slice(from));
-  return { text: parts.join(''), s: s + ds, e: e + de };
+  return { text: parts.join(''), s: s + ds, e: e + de, changes };
 }

@@ -195,15 +195,25 @@ function readsAny(reads, names) {
 
 const countIn = (lines) => lines.reduce((n, r) => (hasResult(r) ? n + 1 : n), 0);
 
+// How many characters the new text begins and ends with as the previous one: from the span an
+// edit reached (the characters `from` to `to` of the previous text are `length` of the new one)
+// when it fits the texts, else by comparing them.
+function commonEnds(text, was, span) {
+  if (span && span.to <= was.length && was.length - (span.to - span.from) + span.length === text.length) {
+    return { d: span.from, e: was.length - span.to };
+  }
+  const d = commonHead(text, was);
+  return { d, e: commonTail(text, was, Math.min(text.length, was.length) - d) };
+}
+
 // The lines the new text has in place of the previous text's: those from line p up to the
 // previous text's last s lines, which it ends with too. Answers p, s and the new line starts.
-function changedLines(text, run) {
+function changedLines(text, run, span) {
   const was = run.text;
   const starts = run.starts;
   const m = starts.length - 1;
-  const d = commonHead(text, was);
+  const { d, e } = commonEnds(text, was, span);
   const p = Math.min(countAtMost(starts, d), m) - 1;
-  const e = commonTail(text, was, Math.min(text.length, was.length) - d);
   // A line is kept when the line break before it lies in the common end as well.
   const s = m - countAtMost(starts, was.length - e);
   const shift = text.length - was.length;
@@ -236,12 +246,13 @@ function namedIn(steps, lines, from, to) {
 // The result of `evaluate(text)`, computed from `previous`, what this function answered for the
 // note before (null for a note not evaluated yet), while the language, the decimals and the
 // stored rates are those it was computed with; otherwise, or when `previous` is older than the
-// last two answers, by a whole evaluation.
-export function evaluateIncremental(previous, text) {
+// last two answers, by a whole evaluation. `span`, when given, is what changed since `previous`:
+// its characters `from` to `to` are `length` characters of `text`.
+export function evaluateIncremental(previous, text, span = null) {
   const run = previous ? runOf(previous) : undefined;
   const inputs = inputsNow();
   if (!run || !sameInputs(run.inputs, inputs)) return evaluateWhole(text, inputs);
-  const { p, s, starts } = changedLines(text, run);
+  const { p, s, starts } = changedLines(text, run, span);
   // Nothing in common at either end, as when another note opens: the previous run has nothing to give.
   if (p === 0 && s === 0) return evaluateWhole(text, inputs);
   const n = starts.length - 1;

@@ -2,8 +2,9 @@
 // state, evaluates the open note when its results may change (copy and export read them from
 // `context.last`), decides when to save, and emits one 'change' event.
 import { context } from '../context.js';
-import { changedSpan, evaluateInParts, evaluateIncremental, fmtDate, setLang } from '../engine/index.js';
+import { evaluateInParts, evaluateIncremental, fmtDate, setLang } from '../engine/index.js';
 import { fetchRates } from '../host/rates-fetch.js';
+import { applyChange, applyChanges, spanOf, withRemoved } from '../edit/changes.js';
 import { createHistory } from '../edit/history.js';
 import { renumber } from '../edit/lists.js';
 import { t } from '../texts/texts.js';
@@ -62,10 +63,10 @@ function nextPart() {
 }
 
 // The open note's results, where the sheet, the copy and the export read them. Evaluating on
-// from the last results redoes only the lines a change reaches.
-function evaluateOpen() {
+// from the last results redoes only the lines a change reaches: `span` says which, when known.
+function evaluateOpen(span) {
   finishParts();
-  context.last = evaluateIncremental(context.last, context.text);
+  context.last = evaluateIncremental(context.last, context.text, span);
 }
 
 // A note just opened: a long one's results in parts.
@@ -97,18 +98,29 @@ function keep() {
 // The text an edit last renumbered: the next edit of it renumbers only around what it changes.
 let numbered = null;
 
-// An edit is data: the new text, its selection, and its kind for the history ('typing' merges
-// into the step before it). `before` is the selection the edit was made at.
-export function applyEdit({ text, sel, kind }, before = context.sel) {
-  const span = numbered === context.text ? changedSpan(context.text, text) : null;
+// The changes into the open note's text, with the selection after them; answers the span they
+// reach. The one place the note's text changes by an edit.
+function change(changes, sel) {
+  context.text = applyChanges(context.text, changes);
+  context.sel = sel;
+  return spanOf(changes);
+}
+
+// An edit is data: the characters `from` to `to` of the text replaced by `insert`, the
+// selection after it, and its kind for the history ('typing' merges into the step before it).
+// `before` is the selection the edit was made at. Lists around it are renumbered in the same step.
+export function applyEdit({ from, to, insert, sel, kind }, before = context.sel) {
+  const edit = withRemoved(context.text, { from, to, insert });
+  const text = applyChange(context.text, edit);
+  const span = numbered === context.text ? { from, to: from + insert.length } : null;
   const r = renumber(text, sel.s, sel.e, span);
   numbered = r.text;
-  const lines = r.text !== context.text;
-  context.text = r.text;
-  context.sel = { s: r.s, e: r.e };
+  const changes = [edit, ...r.changes];
+  const reach = change(changes, { s: r.s, e: r.e });
+  const lines = reach.to > reach.from || reach.length > 0;
   const kept = keep();
-  if (lines) evaluateOpen();
-  history.record(kind, before, context.text, context.sel);
+  if (lines) evaluateOpen(reach);
+  history.record(kind, before, changes, context.sel);
   changed('edit', { lines, sel: true, list: kept ? 'later' : null });
 }
 
@@ -120,7 +132,7 @@ export function replaceRange(a, b, str, cs = a + str.length, ce = cs, before = c
     emit('notice', t('pasteTooLarge', sizeText(NOTE_MAX_BYTES)));
     return;
   }
-  applyEdit({ text, sel: { s: cs, e: ce }, kind: 'edit' }, before);
+  applyEdit({ from: a, to: b, insert: str, sel: { s: cs, e: ce }, kind: 'edit' }, before);
 }
 
 // A list edit at the selection `sel`: `change(text, s, e, ...args)` answers {a, b, str, cs, ce}
@@ -133,10 +145,9 @@ export function listEdit(change, sel, ...args) {
 
 function restore(step) {
   if (!step) return;
-  context.text = step.text;
-  context.sel = { s: step.s, e: step.e };
+  const reach = change(step.changes, { s: step.s, e: step.e });
   const kept = keep();
-  evaluateOpen();
+  evaluateOpen(reach);
   changed('undo', { lines: true, sel: true, list: kept ? 'later' : null });
 }
 
@@ -169,7 +180,7 @@ function open(id, sel, kind) {
   context.sel = sel;
   evaluateOpened();
   save();
-  history.reset(context.text, context.sel);
+  history.reset(context.sel);
   changed(kind, { lines: true, sel: true, list: 'now' });
 }
 
@@ -203,7 +214,7 @@ export function reloadOpen(text) {
   context.text = text;
   context.sel = caretAt(p);
   evaluateOpen();
-  history.reset(context.text, context.sel);
+  history.reset(context.sel);
   changed('reload', { lines: true, sel: true });
 }
 
@@ -265,7 +276,7 @@ export async function switchLang(to) {
   context.sel = { s: Math.min(context.sel.s, end), e: Math.min(context.sel.e, end) };
   evaluateOpen();
   save(true);
-  history.reset(context.text, context.sel);
+  history.reset(context.sel);
   changed('lang', { lines: true, sel: true, list: 'now' });
   emit('notice', t('langSet'));
 }

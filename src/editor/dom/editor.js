@@ -9,6 +9,7 @@ import {
 import { els } from '../../view/dom/elements.js';
 import { drawnStarts, gapLines, updateActive } from '../../view/dom/sheet.js';
 import { editorChanges } from '../../view/dom/watch.js';
+import { changeBetween } from '../../edit/changes.js';
 import { lineAt, lineStarts } from '../../edit/lines.js';
 import { enterEdit, hitsBox, toggleEdit } from '../../edit/lists.js';
 import { NBSP, readChanged, serialize } from './readback.js';
@@ -54,12 +55,12 @@ function selRead(points = []) {
   const [a, f, ...pts] = read.pts;
   const anchor = a ?? read.text.length;
   const focus = f ?? anchor;
-  return { text: read.text, s: Math.min(anchor, focus), e: Math.max(anchor, focus), pts };
+  return { ...read, s: Math.min(anchor, focus), e: Math.max(anchor, focus), pts };
 }
 
 function domSel() {
   const d = selRead();
-  return d && { text: d.text, s: d.s, e: d.e };
+  return d && { text: d.text, s: d.s, e: d.e, change: d.change };
 }
 
 // The selection an edit of our own starts from: the element's, else the state's.
@@ -68,15 +69,13 @@ function curSel() {
   return d ? { s: d.s, e: d.e } : context.sel;
 }
 
-// What the platform changed in the element, as an edit of the text.
+// What the platform changed in the element, as an edit of the text: the lines read back say
+// where, else the text read back whole is compared with the note's.
 function syncFromDom() {
-  const d = domSel();
-  if (d) {
-    applyEdit({ text: d.text, sel: { s: d.s, e: d.e }, kind: 'typing' });
-    return;
-  }
-  const { text } = readDom([]);
-  applyEdit({ text, sel: { s: text.length, e: text.length }, kind: 'typing' });
+  const read = domSel() ?? readDom([]);
+  const sel = read.s === undefined ? { s: read.text.length, e: read.text.length } : { s: read.s, e: read.e };
+  const change = read.change?.of === context.text ? read.change : changeBetween(context.text, read.text);
+  applyEdit({ from: change.from, to: change.to, insert: change.insert, sel, kind: 'typing' });
 }
 
 // Key events still on their way, and what the platform has changed in the element but the
@@ -149,9 +148,8 @@ function typeDirect(event) {
   if (!d || d.text !== context.text || d.pts.includes(null)) return;
   const [a, b] = d.pts;
   event.preventDefault();
-  const text = context.text.slice(0, a) + str + context.text.slice(b);
   const at = a + str.length;
-  applyEdit({ text, sel: { s: at, e: at }, kind: 'typing' }, { s: d.s, e: d.e });
+  applyEdit({ from: a, to: b, insert: str, sel: { s: at, e: at }, kind: 'typing' }, { s: d.s, e: d.e });
 }
 
 function onBeforeInput(event) {

@@ -111,7 +111,8 @@ function readLine(el, points = []) {
 // `serialize`, reading only those lines (the lines it does not read keep the note's own text).
 // `spanOf(child)` is how many lines a child of the root
 // stands for: one a drawn line, more a stretch of lines that is not drawn. Null when the
-// children do not stand for those lines or a changed element is not a drawn line.
+// children do not stand for those lines or a changed element is not a drawn line. Its `change`
+// says what the lines read back change `of` the text: `from` to `to` become `insert`.
 export function readChanged(root, text, starts, changed, points = [], spanOf = () => 1) {
   const kids = root.childNodes;
   const lineOf = new Map();
@@ -130,6 +131,8 @@ export function readChanged(root, text, starts, changed, points = [], spanOf = (
   }
   edits.sort((x, y) => x.i - y.i);
   let out = text;
+  // What the lines read back change of `text`, from the first to the last of them.
+  let change = { of: text, from: 0, to: 0, insert: '' };
   if (edits.length) {
     const parts = [];
     let from = 0;
@@ -139,6 +142,9 @@ export function readChanged(root, text, starts, changed, points = [], spanOf = (
     }
     parts.push(text.slice(from));
     out = parts.join('');
+    const first = starts[edits[0].i];
+    const last = lineEnd(edits[edits.length - 1].i);
+    change = { of: text, from: first, to: last, insert: out.slice(first, out.length - (text.length - last)) };
   }
   const startOf = (i) => edits.reduce((at, c) => (c.i < i ? at + c.text.length - c.was : at), starts[i]);
   const pts = points.map((p) => {
@@ -148,5 +154,5 @@ export function readChanged(root, text, starts, changed, points = [], spanOf = (
     const local = readLine(top, [p]).pts[0];
     return local === null ? null : startOf(lineOf.get(top)) + local;
   });
-  return { text: out, pts };
+  return { text: out, pts, change };
 }

@@ -1,6 +1,7 @@
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
 import { readChanged, serialize } from '../../../src/editor/dom/readback.js';
+import { applyChange } from '../../../src/edit/changes.js';
 import { pointIn, topChild } from '../../../src/view/dom/nodes.js';
 import { lineStarts } from '../../../src/edit/lines.js';
 import { br, comment, drawn, el, text } from './nodes.js';
@@ -84,12 +85,19 @@ test('topChild names the editor child that holds a node', () => {
   assert.equal(topChild(root, text('y')), null);
 });
 
+// The changed lines read back, with the change they make checked against the text they give.
+function readLines(...args) {
+  const { change, ...read } = readChanged(...args);
+  assert.equal(applyChange(change.of, change), read.text);
+  return read;
+}
+
 // A drawn note changed in some lines, read both ways: the whole element and only the changed lines.
 function bothWays(content, change) {
   const root = drawn(content);
   const { changed, points } = change(root);
   const whole = serialize(root, points);
-  assert.deepEqual(readChanged(root, content, lineStarts(content), new Set(changed), points), whole);
+  assert.deepEqual(readLines(root, content, lineStarts(content), new Set(changed), points), whole);
   return whole;
 }
 
@@ -151,7 +159,7 @@ test('lines that are not drawn read from the text a gap element stands for', () 
   const spanOf = (n) => (gaps.has(n) ? gaps.get(n)[1] - gaps.get(n)[0] : 1);
   const both = (changed, points) => {
     const whole = serialize(root, points, gapText);
-    assert.deepEqual(readChanged(root, content, starts, new Set(changed), points, spanOf), whole);
+    assert.deepEqual(readLines(root, content, starts, new Set(changed), points, spanOf), whole);
     return whole;
   };
   assert.deepEqual(both([], []).text, content);

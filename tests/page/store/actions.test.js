@@ -1,10 +1,10 @@
 import { mock, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { answers, hold, sent } from '../fake-host.js';
-import { DIR, fresh, notices, settle, stored } from './setup.js';
+import { DIR, editTo, fresh, notices, settle, stored } from './setup.js';
 import { context } from '../../../src/context.js';
 import {
-  allResults, applyEdit, canRedo, canUndo, changeSetting, chooseFolder, cycleTheme, deleteNote, listEdit, openFromList,
+  allResults, canRedo, canUndo, changeSetting, chooseFolder, cycleTheme, deleteNote, listEdit, openFromList,
   openNote, placeCaret, redo, reloadOpen, replaceRange, setDecimals, setQuery, switchLang, takeSelection, undo,
 } from '../../../src/store/actions.js';
 import { tabEdit, toggleEdit } from '../../../src/edit/lists.js';
@@ -47,7 +47,7 @@ const results = () => context.last.lines.map((r) => r?.text ?? null);
 test('opening a note puts its text, the caret and its results in the state, with a history of its own', async () => {
   for (const caret of [0, 6]) {
     await page([stored('Plan', 'Plan\n2 + 3'), stored('Alt', 'Alt\n4 * 5')]);
-    applyEdit({ text: 'Plan\n2 + 4', sel: { s: 10, e: 10 }, kind: 'edit' });
+    editTo({ text: 'Plan\n2 + 4', sel: { s: 10, e: 10 }, kind: 'edit' });
     changes.length = 0;
     openNote('id-Alt', caret);
     assert.deepEqual([state.active, context.text, context.sel], ['id-Alt', 'Alt\n4 * 5', { s: caret, e: caret }]);
@@ -76,7 +76,7 @@ test('a long note opens with the results of its top, the rest coming after; an e
       assert.deepEqual(results(), whole);
       assert.equal(context.last.partial, undefined);
     } else if (then === 'edit') {
-      applyEdit({ text: `${long}\n1 kg`, sel: { s: long.length + 5, e: long.length + 5 }, kind: 'typing' });
+      editTo({ text: `${long}\n1 kg`, sel: { s: long.length + 5, e: long.length + 5 }, kind: 'typing' });
       assert.deepEqual(results(), [...whole, '1 kg']);
       mock.timers.runAll();
       assert.notEqual(lastChange().kind, 'results', 'the parts left are dropped');
@@ -110,7 +110,7 @@ test('from the note list, a search opens the note at its first hit', async () =>
 
 test('an edit writes the text, the selection and the results, and the note is saved after a pause', async () => {
   await page([stored('Plan', 'Plan\n2 + 3')]);
-  applyEdit({ text: 'Plan\n2 + 30', sel: { s: 11, e: 11 }, kind: 'typing' });
+  editTo({ text: 'Plan\n2 + 30', sel: { s: 11, e: 11 }, kind: 'typing' });
   assert.deepEqual([context.text, context.sel, results()], ['Plan\n2 + 30', { s: 11, e: 11 }, [null, '32']]);
   assert.deepEqual(changes, [{ kind: 'edit', lines: true, sel: true, list: 'later' }]);
   assert.deepEqual([state.notes[0].text, state.notes[0].dirty], ['Plan\n2 + 30', true]);
@@ -122,7 +122,7 @@ test('an edit writes the text, the selection and the results, and the note is sa
 
   // Only the selection: the note and the list stay.
   changes.length = 0;
-  applyEdit({ text: context.text, sel: { s: 2, e: 4 }, kind: 'edit' });
+  editTo({ text: context.text, sel: { s: 2, e: 4 }, kind: 'edit' });
   assert.deepEqual(changes, [{ kind: 'edit', lines: false, sel: true, list: null }]);
 });
 
@@ -151,15 +151,15 @@ test('edits renumber numbered lists and move the selection with them', async () 
   ];
   for (const [text, sel, expected, expectedSel] of CASES) {
     await page([stored('Liste', '')]);
-    applyEdit({ text, sel, kind: 'edit' });
+    editTo({ text, sel, kind: 'edit' });
     assert.deepEqual([context.text, context.sel], [expected, expectedSel], text);
   }
 });
 
 test('undo and redo replay the steps; typing in a row is one step, other edits a step each', async () => {
   await page([stored('Plan', 'Plan')], { caret: 4 });
-  applyEdit({ text: 'Plan 1', sel: { s: 6, e: 6 }, kind: 'typing' });
-  applyEdit({ text: 'Plan 12', sel: { s: 7, e: 7 }, kind: 'typing' });
+  editTo({ text: 'Plan 1', sel: { s: 6, e: 6 }, kind: 'typing' });
+  editTo({ text: 'Plan 12', sel: { s: 7, e: 7 }, kind: 'typing' });
   replaceRange(0, 4, 'Liste', undefined, undefined, { s: 0, e: 4 });
   assert.equal(context.text, 'Liste 12');
   const STEPS = [
@@ -184,7 +184,7 @@ test('undo and redo replay the steps; typing in a row is one step, other edits a
 
   // A new edit after an undo drops what could be redone.
   undo();
-  applyEdit({ text: 'Plan 12!', sel: { s: 8, e: 8 }, kind: 'edit' });
+  editTo({ text: 'Plan 12!', sel: { s: 8, e: 8 }, kind: 'edit' });
   assert.deepEqual([canUndo(), canRedo()], [true, false]);
 });
 
@@ -212,7 +212,7 @@ test('the selection: taken from the editor, or placed into it', async () => {
 test('a reload from outside keeps the caret as far as the new text goes and starts a new history', async () => {
   for (const [caret, text, expected] of [[4, 'Plan\nneu', 4], [9, 'Pl', 2]]) {
     await page([stored('Plan', 'Plan\n2 + 3')], { caret });
-    applyEdit({ text: 'Plan\n2 + 4', sel: { s: caret, e: caret }, kind: 'edit' });
+    editTo({ text: 'Plan\n2 + 4', sel: { s: caret, e: caret }, kind: 'edit' });
     changes.length = 0;
     reloadOpen(text);
     assert.deepEqual([context.text, context.sel, canUndo()], [text, { s: expected, e: expected }, false]);
@@ -257,7 +257,7 @@ test('deleting the last note leaves a blank one open', async () => {
 test('a delete waits for a running write and then drops the changes, so nothing writes the file back', async () => {
   await page([stored('A', 'A'), stored('B', 'B')]);
   answers['dialog.ask'] = () => true;
-  applyEdit({ text: 'A neu', sel: { s: 5, e: 5 }, kind: 'typing' });
+  editTo({ text: 'A neu', sel: { s: 5, e: 5 }, kind: 'typing' });
   const gates = hold('write_note');
   await saveRun();
   assert.deepEqual(written(), [['A neu', 'A neu']]);

@@ -2,6 +2,8 @@
 import { reset } from '../fake-host.js';
 import { context } from '../../../src/context.js';
 import { setLang } from '../../../src/engine/index.js';
+import { changeBetween } from '../../../src/edit/changes.js';
+import { applyEdit } from '../../../src/store/actions.js';
 import { on } from '../../../src/store/events.js';
 import { resetState } from '../../../src/store/notes.js';
 import { forgetAll } from '../../../src/store/oversize.js';
@@ -22,6 +24,9 @@ export function fresh({ lang = 'de', notesDir = DIR } = {}) {
 }
 
 // Lets every answered request and what follows from it run (timers are left alone).
+// An edit that makes `text` of the open note, handed to the store as the editor hands its edits.
+export const editTo = ({ text, ...edit }, before) => applyEdit({ ...changeBetween(context.text, text), ...edit }, before);
+
 export const settle = () => new Promise((done) => setImmediate(done));
 
 // A stored note as loading makes it.

@@ -1,9 +1,9 @@
 import { mock, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { answers, sent } from '../fake-host.js';
-import { fresh, notices, stored } from './setup.js';
+import { editTo, fresh, notices, stored } from './setup.js';
 import { context } from '../../../src/context.js';
-import { applyEdit, openNote } from '../../../src/store/actions.js';
+import { openNote } from '../../../src/store/actions.js';
 import { exportNote, importFile } from '../../../src/store/transfer.js';
 
 const { state } = context;
@@ -18,7 +18,7 @@ function page(text) {
 
 test('an export with results takes them from the state, as the last edit left it', async () => {
   page('Plan\n2 + 3');
-  applyEdit({ text: 'Plan\n2 + 30', sel: { s: 11, e: 11 }, kind: 'typing' });
+  editTo({ text: 'Plan\n2 + 30', sel: { s: 11, e: 11 }, kind: 'typing' });
   answers['dialog.save'] = () => '/home/ann/Plan (mit Ergebnissen).txt';
   answers.write_text = () => null;
   await exportNote(true);
