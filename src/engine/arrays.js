@@ -24,3 +24,17 @@ export function spliced(all, from, to, part) {
   out.splice(from, to - from, ...part);
   return out;
 }
+
+// `all` itself with its items `from` to `to` replaced by `part`: the items after them move, no
+// copy of the array is made when the part is short.
+export function spliceIn(all, from, to, part) {
+  if (part.length === to - from) {
+    for (let i = 0; i < part.length; i++) all[from + i] = part[i];
+  } else if (part.length <= SPREAD_MOST) all.splice(from, to - from, ...part);
+  else {
+    const tail = all.slice(to);
+    all.length = from;
+    for (const items of [part, tail]) for (let i = 0; i < items.length; i++) all.push(items[i]);
+  }
+  return all;
+}

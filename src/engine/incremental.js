@@ -2,7 +2,7 @@
 // entering a line is the one the previous evaluation had there; the results after it are kept.
 import { context } from '../context.js';
 import { settings } from './options.js';
-import { countAtMost, spliced } from './arrays.js';
+import { countAtMost, spliceIn } from './arrays.js';
 import { commonHead, commonTail } from './textdiff.js';
 import { UNITS, FX } from './units.js';
 import {
@@ -14,9 +14,13 @@ import {
 // settings read and the exchange-rate factors at the end. Only the last few results keep theirs:
 // a note is evaluated again from its latest result, and weak references to every result would
 // slow down each garbage collection of a page that evaluates on every key.
+// A result evaluated on from gives its arrays to the new one, which changes them where the lines
+// changed: only the newest result of a note can be evaluated on from, and an older one is
+// evaluated afresh.
 const RUNS_KEPT = 2;
 const RUNS = [];
 const runOf = (result) => RUNS.find((kept) => kept.result === result)?.run;
+const forget = (result) => RUNS.splice(RUNS.findIndex((kept) => kept.result === result), 1);
 
 // The page-wide settings an evaluation reads: language, decimals and the stored rates.
 const inputsNow = () => ({
@@ -37,7 +41,8 @@ function resultOf(run, lines, names, count, change = null) {
 
 function evaluateWhole(text, inputs) {
   const { lines, steps, reads, starts, count } = evaluateAll(text);
-  return resultOf({ text, starts, steps, reads, inputs }, lines, namesOf(steps, lines), count);
+  const uses = usesOf(steps, lines, reads);
+  return resultOf({ text, starts, steps, reads, inputs, uses }, lines, namesOf(steps, lines), count);
 }
 
 // A whole evaluation of `text` in parts, for a long note that should show its top at once: `more(n)`
@@ -54,7 +59,12 @@ export function evaluateInParts(text) {
       const finished = all.run(from + n);
       namesOf(all.steps, all.lines, from, names);
       job.result = finished
-        ? resultOf({ text, starts: all.starts, steps: all.steps, reads: all.reads, inputs }, all.lines, names, all.count)
+        ? resultOf(
+          { text, starts: all.starts, steps: all.steps, reads: all.reads, inputs, uses: usesOf(all.steps, all.lines, all.reads) },
+          all.lines,
+          names,
+          all.count,
+        )
         : { lines: all.lines.slice(), names: new Set(names), count: all.count, starts: all.starts, change: null, partial: true };
       return finished;
     },
@@ -243,6 +253,45 @@ function namedIn(steps, lines, from, to) {
   return out.join('\n');
 }
 
+// The variables line i reads or sets.
+function usedAt(steps, lines, reads, i, each) {
+  const r = reads[i];
+  for (let k = 0; k < r.length; k++) each(r[k]);
+  const name = nameOf(steps[i], lines[i]);
+  if (name) each(name);
+}
+
+// Which line last reads or sets each variable of a run: an edit that changes only variables no
+// later line uses changes no later result.
+function usesOf(steps, lines, reads) {
+  const uses = new Map();
+  for (let i = 0; i < steps.length; i++) usedAt(steps, lines, reads, i, (name) => uses.set(name, i));
+  return uses;
+}
+
+// The uses of the new run, from those of the previous one: lines before p keep their places,
+// those after the previous run's line `end` move by `shift`, and the `made` lines of `part` stand
+// from p on. A variable last used among the lines replaced is looked for before them.
+function carriedUses(run, kept, p, end, shift, part) {
+  const uses = new Map();
+  const lost = [];
+  for (const [name, at] of run.uses) {
+    if (at < p) uses.set(name, at);
+    else if (at >= end) uses.set(name, at + shift);
+    else lost.push(name);
+  }
+  for (let i = 0; i < part.made; i++) {
+    usedAt(part.steps, part.lines, part.reads, i, (name) => uses.set(name, Math.max(uses.get(name) ?? -1, p + i)));
+  }
+  for (const name of lost) {
+    if (uses.has(name)) continue;
+    for (let i = p - 1; i >= 0 && !uses.has(name); i--) {
+      usedAt(run.steps, kept, run.reads, i, (used) => used === name && uses.set(name, i));
+    }
+  }
+  return uses;
+}
+
 // The result of `evaluate(text)`, computed from `previous`, what this function answered for the
 // note before (null for a note not evaluated yet), while the language, the decimals and the
 // stored rates are those it was computed with; otherwise, or when `previous` is older than the
@@ -261,9 +310,12 @@ export function evaluateIncremental(previous, text, span = null) {
   const kept = previous.lines;
   const sides = new Sides(replay(run, kept, p));
   const { ctx } = sides;
+  // The new lines in place of the previous run's p to m - s, and after them the lines of the
+  // previous run evaluated again: `again` holds their indices there.
   const lines = [];
   const steps = [];
   const reads = [];
+  const again = [];
   const evalNext = (line) => {
     const r = evalLine(line, ctx);
     lines.push(r);
@@ -273,32 +325,34 @@ export function evaluateIncremental(previous, text, span = null) {
   };
   const tookOld = (k) => sides.tookOld(run.steps[k], kept[k]);
   const passes = (k, names) => !readsAny(run.reads[k], names) && !names.has(nameOf(run.steps[k], kept[k]));
-  // The previous run's line k as the new run's next.
-  const keep = (k) => {
-    lines.push(kept[k]);
-    steps.push(run.steps[k]);
-    reads.push(run.reads[k]);
-  };
   // Without lines in common at the end there is nothing to compare the previous run's state with.
   if (s > 0) for (let k = p; k < m - s; k++) tookOld(k);
   let j = p;
   while (j < n - s) evalNext(lineOf(text, starts, j++));
+  const made = lines.length;
   // From here on the lines match those of the previous run, `k` the one matching `j`.
   let k = m - s;
+  // The previous run's last line that reads or sets any of `names`: after it, no result differs.
+  const lastUse = (names) => {
+    let last = -1;
+    for (const name of names) last = Math.max(last, run.uses.get(name) ?? -1);
+    return last;
+  };
   for (let differs = sides.differs(); j < n && differs !== null; differs = sides.differs()) {
+    const last = differs === true ? m : lastUse(differs);
+    if (last < k) break;
     if (differs === true || readsAny(run.reads[k], differs)) {
+      again.push(k);
       evalNext(lineOf(text, starts, j));
       tookOld(k);
     } else {
-      keep(k);
       sides.tookAsBefore(run.steps[k], kept[k]);
       tookOld(k);
       // The lines after it that neither read nor set a variable that differs leave both states
       // differing in just that way: both runs take their steps, with nothing to compare.
-      while (k + 1 < m && passes(k + 1, differs)) {
+      while (k + 1 <= last && k + 1 < m && passes(k + 1, differs)) {
         j++;
         k++;
-        keep(k);
         sides.tookBoth(run.steps[k], kept[k]);
       }
     }
@@ -306,17 +360,30 @@ export function evaluateIncremental(previous, text, span = null) {
     k++;
   }
   if (j < n) FX.forEach((sym, i) => { UNITS[sym].f = run.end[i]; });
-  const allSteps = spliced(run.steps, p, k, steps);
-  const allReads = spliced(run.reads, p, k, reads);
-  const allLines = spliced(kept, p, k, lines);
+  // What the lines replaced counted and named, read before their places are taken.
+  const was = again.map((at) => kept[at]);
+  const counted = countIn(kept.slice(p, m - s)) + countIn(was);
   // The lines kept set the same variables in the same order as before, so the names change only
   // when the lines evaluated set others.
-  const renamed = namedIn(run.steps, kept, p, k) !== namedIn(steps, lines, 0, steps.length);
+  const renamed =
+    namedIn(run.steps, kept, p, m - s) !== namedIn(steps, lines, 0, made) ||
+    again.some((at, i) => nameOf(run.steps[at], kept[at]) !== nameOf(steps[made + i], lines[made + i]));
+  const shift = n - m;
+  const uses = carriedUses(run, kept, p, m - s, shift, { made, steps, lines, reads });
+  forget(previous);
+  const rewrite = (all, part) => {
+    spliceIn(all, p, m - s, part.slice(0, made));
+    again.forEach((at, i) => { all[at + shift] = part[made + i]; });
+    return all;
+  };
+  const allSteps = rewrite(run.steps, steps);
+  const allReads = rewrite(run.reads, reads);
+  const allLines = rewrite(kept, lines);
   return resultOf(
-    { text, starts, steps: allSteps, reads: allReads, inputs },
+    { text, starts, steps: allSteps, reads: allReads, inputs, uses },
     allLines,
     renamed ? namesOf(allSteps, allLines) : previous.names,
-    previous.count - countIn(kept.slice(p, k)) + countIn(lines),
+    previous.count - counted + countIn(lines),
     { since: run.text, from: p, was: m - s, now: n - s },
   );
 }

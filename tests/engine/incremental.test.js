@@ -190,3 +190,37 @@ test('an evaluation in parts shows the lines done so far, then equals a whole ev
     }
   }
 });
+
+// Notes of assignments and the lines that read them, far apart, and edits of the values assigned:
+// a digit typed or taken back at an assignment's end, handed over as the span the editor knows.
+const VARIABLES = ['a', 'b', 'c', 'd'];
+function assignmentNote(g) {
+  const line = () => {
+    const v = g.pick(VARIABLES);
+    return g.pick([`${v} = ${1 + g.int(9)}`, `${v} = ${g.pick(VARIABLES)} * 2`, `${v} + 1`, `${v} kg`, 'Text', '', 'Summe', 'vor * 2']);
+  };
+  return Array.from({ length: 40 + g.int(200) }, line).join('\n');
+}
+
+function editAssignment(text, g) {
+  const ends = [...text.matchAll(/^[a-d] = [^\n]*$/gm)].map((m) => m.index + m[0].length);
+  if (!ends.length) return { text: `a = 1\n${text}`, span: { from: 0, to: 0, length: 6 } };
+  const at = g.pick(ends);
+  if (g.next() < 0.5 && /\d/.test(text[at - 1])) return { text: text.slice(0, at - 1) + text.slice(at), span: { from: at - 1, to: at, length: 0 } };
+  return { text: text.slice(0, at) + g.int(10) + text.slice(at), span: { from: at, to: at, length: 1 } };
+}
+
+test('edits of assigned values evaluate to what a whole evaluation gives, the lines that read them included', () => {
+  for (const seed of [21, 22, 23]) {
+    const g = generator(seed);
+    setLang('de');
+    let text = assignmentNote(g);
+    let last = evaluateIncremental(null, text);
+    for (let i = 0; i < 1000; i++) {
+      const edited = editAssignment(text, g);
+      text = edited.text;
+      last = evaluateIncremental(last, text, edited.span);
+      check(last, text, `seed ${seed}, edit ${i}`);
+    }
+  }
+});
