@@ -7,6 +7,7 @@ import { applyRates } from '../../src/engine/rates.js';
 import { setLang, setDecimals } from '../../src/engine/options.js';
 import { UNITS, FX } from '../../src/engine/units.js';
 import { inLang, withDecimals } from './lang.js';
+import { generator } from '../seeded.js';
 
 function setRates(eur) {
   context.state.rates = eur && { date: '2025-12-19', fetched: 0, eur };
@@ -43,19 +44,6 @@ const LINES = {
   ],
 };
 const CHARS = '0123456789,. +-*/=%€$\n\nkgmxyzS#';
-
-// A small seeded generator, so that a failing case can be run again.
-function generator(seed) {
-  let a = seed >>> 0;
-  const next = () => {
-    a = (a + 0x6d2b79f5) >>> 0;
-    let r = Math.imul(a ^ (a >>> 15), 1 | a);
-    r = (r + Math.imul(r ^ (r >>> 7), 61 | r)) ^ r;
-    return ((r ^ (r >>> 14)) >>> 0) / 4294967296;
-  };
-  const int = (n) => Math.floor(next() * n);
-  return { next, int, pick: (list) => list[int(list.length)] };
-}
 
 // One random edit of a note's text: whole lines inserted, deleted, replaced or pasted, or one
 // character typed or deleted anywhere, line breaks included.
