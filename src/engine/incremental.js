@@ -110,15 +110,18 @@ function apply(state, step, r) {
 // The new run's factors live in the unit catalogue, where its evaluation reads them.
 const CATALOGUE_FX = { set: (sym, f) => { UNITS[sym].f = f; } };
 
-// The state entering line `to` of a run, from the steps of the lines before it.
+// A copy of a state, for the steps of a run to change.
+const copyOf = (state) => ({ vars: new Map(state.vars), prev: state.prev, block: state.block.slice(), fx: new Map(state.fx) });
+
+// The state entering line `to` of a run, from the steps of the lines before it: from the state
+// the run keeps entering the line its last change began at, when that is not after `to`, so
+// that typing on one line does not take every line above it again.
 function replay(run, lines, to) {
-  const state = {
-    vars: new Map(),
-    prev: null,
-    block: [],
-    fx: new Map(FX.map((sym, i) => [sym, run.inputs.base[i]])),
-  };
-  for (let i = 0; i < to; i++) apply(state, run.steps[i], lines[i]);
+  const known = run.entering?.at <= to ? run.entering : null;
+  const state = known
+    ? copyOf(known.state)
+    : { vars: new Map(), prev: null, block: [], fx: new Map(FX.map((sym, i) => [sym, run.inputs.base[i]])) };
+  for (let i = known ? known.at : 0; i < to; i++) apply(state, run.steps[i], lines[i]);
   return state;
 }
 
@@ -308,7 +311,9 @@ export function evaluateIncremental(previous, text, span = null) {
   const m = run.starts.length - 1;
 
   const kept = previous.lines;
-  const sides = new Sides(replay(run, kept, p));
+  const start = replay(run, kept, p);
+  const entering = { at: p, state: copyOf(start) };
+  const sides = new Sides(start);
   const { ctx } = sides;
   // The new lines in place of the previous run's p to m - s, and after them the lines of the
   // previous run evaluated again: `again` holds their indices there.
@@ -380,7 +385,7 @@ export function evaluateIncremental(previous, text, span = null) {
   const allReads = rewrite(run.reads, reads);
   const allLines = rewrite(kept, lines);
   return resultOf(
-    { text, starts, steps: allSteps, reads: allReads, inputs, uses },
+    { text, starts, steps: allSteps, reads: allReads, inputs, uses, entering },
     allLines,
     renamed ? namesOf(allSteps, allLines) : previous.names,
     previous.count - counted + countIn(lines),
