@@ -98,10 +98,10 @@ function keep() {
 // The text an edit last renumbered: the next edit of it renumbers only around what it changes.
 let numbered = null;
 
-// The changes into the open note's text, with the selection after them; answers the span they
-// reach. The one place the note's text changes by an edit.
-function change(changes, sel) {
-  context.text = applyChanges(context.text, changes);
+// The open note's text as `changes` made it, with the selection after them; answers the span
+// they reach. The one place the note's text changes by an edit.
+function change(text, changes, sel) {
+  context.text = text;
   context.sel = sel;
   return spanOf(changes);
 }
@@ -116,7 +116,7 @@ export function applyEdit({ from, to, insert, sel, kind }, before = context.sel)
   const r = renumber(text, sel.s, sel.e, span);
   numbered = r.text;
   const changes = [edit, ...r.changes];
-  const reach = change(changes, { s: r.s, e: r.e });
+  const reach = change(r.text, changes, { s: r.s, e: r.e });
   const lines = reach.to > reach.from || reach.length > 0;
   const kept = keep();
   if (lines) evaluateOpen(reach);
@@ -145,7 +145,7 @@ export function listEdit(change, sel, ...args) {
 
 function restore(step) {
   if (!step) return;
-  const reach = change(step.changes, { s: step.s, e: step.e });
+  const reach = change(applyChanges(context.text, step.changes), step.changes, { s: step.s, e: step.e });
   const kept = keep();
   evaluateOpen(reach);
   changed('undo', { lines: true, sel: true, list: kept ? 'later' : null });
