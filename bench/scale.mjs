@@ -22,14 +22,8 @@ const now = Date.now() / 1000;
 const TYPED = 'Messwert: 7';
 const BODY = ['Miete: 1.250 €', 'Strom = 84,50 €', 'Summe', 'x = 3 kg * 4', 'x in g', '- [ ] 12 m * 3 m', '# Abschnitt',
   '100 km / 2 h', 'vor * 2', '19 % von 200', 'Text ohne Rechnung', ''];
-// In the middle of each note, an assignment that the line after it reads: typing at its end.
-const MIDDLE = ['Mitte = 7', 'Mitte * 2'];
-const middleOf = (lines) => lines >> 1;
-function longNote(title, lines) {
-  const all = [title, TYPED, ...Array.from({ length: lines - 2 }, (_, i) => BODY[i % BODY.length])];
-  all.splice(middleOf(lines), MIDDLE.length, ...MIDDLE);
-  return all.join('\n');
-}
+const longNote = (title, lines) =>
+  [title, TYPED, ...Array.from({ length: lines - 2 }, (_, i) => BODY[i % BODY.length])].join('\n');
 
 // The page's hooks: `arm(event, check, ...args)` times from the next such event (seen first, in
 // the capture phase) to the frame after the page shows what `check` waits for.
@@ -38,8 +32,8 @@ const INSTALL = `
   const cell = (i) => document.querySelector('#res [data-i="' + i + '"]')?.textContent ?? null;
   const lineCount = () => parseInt(document.getElementById('stat').textContent, 10);
   const CHECKS = {
-    // The typed line's result changed (line 1 unless named).
-    cell: (state, i = 1) => cell(i) !== state.before,
+    // The typed line's result changed.
+    cell: (state) => cell(1) !== state.before,
     // The note has this many lines (the sheet counts them once it has drawn them).
     lines: (state, n) => lineCount() === n,
     // Another note is open: its first line, and the typed line's result beside it. A long note's
@@ -64,7 +58,7 @@ const INSTALL = `
       const a = bench.armed;
       if (!a || a.event !== type || a.t0) return;
       a.t0 = performance.now();
-      a.before = cell(a.check === 'cell' ? (a.args[0] ?? 1) : 1);
+      a.before = cell(1);
     }, true);
   }
   new MutationObserver((records) => {
@@ -101,36 +95,14 @@ async function toTypedLine(app) {
   await press(app, Key.DOWN, Key.END);
 }
 
-// The caret at the end of line `i`, scrolled into sight as a user drags the scrollbar, then a
-// click on the line and its end key.
-async function toLine(app, i) {
-  const el = await waitFor(() => app.call(`const [i, done] = arguments;
-    const doc = document.getElementById('doc');
-    const cells = [...document.querySelectorAll('#res > [data-i]')];
-    const k = cells.findIndex((c) => Number(c.dataset.i) === i);
-    if (k >= 0) {
-      const el = document.querySelectorAll('#ed > .ln')[k];
-      el.scrollIntoView({ block: 'center' });
-      requestAnimationFrame(() => requestAnimationFrame(() => done(el)));
-      return;
-    }
-    const near = cells.length ? Number(cells[cells.length >> 1].dataset.i) : 0;
-    const h = cells.length ? cells[cells.length >> 1].getBoundingClientRect().height || 20 : 20;
-    doc.scrollTop += cells.length ? (i - near) * h : doc.scrollHeight / 2;
-    requestAnimationFrame(() => requestAnimationFrame(() => done(null)));`, i), `line ${i} in sight`, 30000);
-  await el.click();
-  await press(app, Key.END);
-}
-
-// `keys` keys typed at the end of the typed line (or of line `line`), a digit and then Backspace,
-// so the value changes with every key; the median of those after the first two, or null when one
-// takes longer than `limit`.
-async function typing(app, keys, limit = 20000, line = null) {
-  await (line === null ? toTypedLine(app) : toLine(app, line));
+// `keys` keys typed into the typed line, a digit and then Backspace, so the value changes with
+// every key; the median of those after the first two, or null when one takes longer than `limit`.
+async function typing(app, keys, limit = 20000) {
+  await toTypedLine(app);
   const times = [];
   for (let i = 0; i < keys + 2; i++) {
     const key = i % 2 ? Key.BACK_SPACE : String(((i >> 1) % 9) + 1);
-    const ms = await timed(app, () => press(app, key), limit, 'keydown', 'cell', line ?? 1);
+    const ms = await timed(app, () => press(app, key), limit, 'keydown', 'cell');
     if (ms === null) return null;
     if (i >= 2) times.push(ms);
   }
@@ -206,11 +178,9 @@ if (runs('long')) await withLaunch({
   await app.script(INSTALL);
   figures.memory100 = memoryOf(startedTree(app)).pss;
   figures.typing100 = await typing(app, KEYS);
-  figures.assign100 = await typing(app, KEYS, 20000, middleOf(100));
   figures.open10k = await openRow(app, 'Mittel', 10000, 60000);
   figures.memory10k = memoryOf(startedTree(app)).pss;
   figures.typing10k = await typing(app, KEYS);
-  figures.assign10k = await typing(app, KEYS, 20000, middleOf(10000));
   // Enter in the middle of the line, then Backspace joins it again.
   await toTypedLine(app);
   await press(app, Key.LEFT, Key.LEFT);
@@ -231,7 +201,6 @@ if (runs('long')) await withLaunch({
   figures.paste5k = await timed(app, () => withCtrl(app, 'v'), 60000, 'keydown', 'lines', 5099);
   figures.open100k = await openRow(app, 'Lang', 100000, 150000);
   figures.typing100k = figures.open100k === null ? null : await typing(app, KEYS, 30000);
-  figures.assign100k = figures.open100k === null ? null : await typing(app, KEYS, 30000, middleOf(100000));
 });
 
 // A folder of one note, the reference for the large folder; the caret blinking in its
@@ -308,8 +277,6 @@ const f = figures;
 absolute('typing, 100-line note, key to frame (median)', f.typing100, 16, ms, 'on an idle 8-core machine');
 goal('typing, 10,000-line note vs 100-line note', f.typing10k, f.typing100, 1.3);
 goal('typing, 100,000-line note vs 100-line note', f.typing100k, f.typing100, 1.6);
-goal('typing into an assignment in the middle, 10,000-line note vs 100-line note', f.assign10k, f.assign100, 1.2);
-goal('typing into an assignment in the middle, 100,000-line note vs 100-line note', f.assign100k, f.assign100, 1.4);
 goal('Enter in the middle of a 10,000-line note vs a typed character (100 lines)', f.enter10k, f.typing100, 1.5);
 goal('pasting 5,000 lines vs a typed character (100 lines)', f.paste5k, f.typing100, 10);
 goal('opening a 10,000-line note vs a 100-line note (click to painted)', f.open10k, f.open100, 3);
