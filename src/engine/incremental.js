@@ -115,14 +115,15 @@ const copyOf = (state) => ({ vars: new Map(state.vars), prev: state.prev, block:
 
 // The state entering line `to` of a run, from the steps of the lines before it: from the state
 // the run keeps entering the line its last change began at, when that is not after `to`, so
-// that typing on one line does not take every line above it again.
+// that typing on one line does not take every line above it again. Answers a state to change
+// and the one to keep entering line `to`.
 function replay(run, lines, to) {
   const known = run.entering?.at <= to ? run.entering : null;
   const state = known
     ? copyOf(known.state)
     : { vars: new Map(), prev: null, block: [], fx: new Map(FX.map((sym, i) => [sym, run.inputs.base[i]])) };
   for (let i = known ? known.at : 0; i < to; i++) apply(state, run.steps[i], lines[i]);
-  return state;
+  return { state, entering: known?.at === to ? known : { at: to, state: copyOf(state) } };
 }
 
 // The new run (an evaluation context and the factors in UNITS) beside the previous run's state
@@ -311,8 +312,7 @@ export function evaluateIncremental(previous, text, span = null) {
   const m = run.starts.length - 1;
 
   const kept = previous.lines;
-  const start = replay(run, kept, p);
-  const entering = { at: p, state: copyOf(start) };
+  const { state: start, entering } = replay(run, kept, p);
   const sides = new Sides(start);
   const { ctx } = sides;
   // The new lines in place of the previous run's p to m - s, and after them the lines of the
