@@ -2,6 +2,7 @@
 import v8 from 'node:v8';
 import vm from 'node:vm';
 import { evaluate, evaluateIncremental, convertText, setLang } from '../src/engine/index.js';
+import { LINE_MAX } from '../src/engine/evaluate.js';
 
 v8.setFlagsFromString('--expose-gc');
 const gc = vm.runInNewContext('gc');
@@ -78,6 +79,17 @@ const large = note(10000);
 const longLine = (i) => 'Wort 5 m + '.repeat(9091).slice(0, 100000 - i) + ' '.repeat(i);
 const [m1, m10, v1, v10] = wholeNotes([small, large, note(1000, true), note(10000, true)]);
 const mLong = median((i) => evaluate(longLine(i)), 11);
+// The longest code still calculated, and a line of a million characters, which is refused; each
+// run a new text.
+function ofLength(unit, n) {
+  const head = unit.repeat(Math.ceil(n / unit.length)).slice(0, n - 3);
+  return (i) => head + String(i % 100).padStart(3);
+}
+const LENGTHS = [[LINE_MAX, 'the longest calculated'], [1000000, '1,000,000 characters']];
+const mLengths = LENGTHS.flatMap(([n, what]) => [['"€" signs', '€'], ['sums', '1 + ']].map(([kind, unit]) => {
+  const line = ofLength(unit, n);
+  return [`${what}, ${kind}`, median((i) => evaluate(line(i)), 11)];
+}));
 // Lines that once read in quadratic time: no colon for a label, long digit runs read again and again.
 const LONG = [
   ['de', 'words and sums, 330,000 characters', 'Wort 5 m + '.repeat(30000) + 'x'],
@@ -151,6 +163,7 @@ console.log(`ratio 10,000 / 1,000: ${(m10.median / m1.median).toFixed(1)} (goal 
 console.log(`varied note, 1,000 lines: ${spread(v1)}; 10,000 lines: ${spread(v10)}`);
 console.log(`varied note, ratio 10,000 / 1,000: ${(v10.median / v1.median).toFixed(1)}`);
 console.log(`one line of 100,000 characters: ${mLong.toFixed(2)} ms median (goal well under 50 ms)`);
+for (const [what, m] of mLengths) console.log(`one line, ${what}: ${m.toFixed(2)} ms median`);
 for (const [what, m] of mLongLines) console.log(`evaluate, ${what}: ${m.toFixed(2)} ms median`);
 for (const [what, m] of mConvert) console.log(`convertText, ${what}: ${m.toFixed(2)} ms median`);
 console.log(`heap kept after 300 edits of a 100,000-character line: ${keptMB.toFixed(0)} MB`);

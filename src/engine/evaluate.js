@@ -1,5 +1,5 @@
 // A whole note, line by line: results, errors and text lines, with blocks, sums and variables.
-import { tokenize, KW, LETTERS } from './tokens.js';
+import { tokenize, KW, LETTERS, NUM_RE } from './tokens.js';
 import { classify, Parser } from './parser.js';
 import { UNITS, FX, D, findUnit } from './units.js';
 import { CE } from './errors.js';
@@ -125,16 +125,24 @@ function meaning(toks) {
 
 // A classification and the meaning of its kept tokens, kept beside the line's form.
 function classifyWithMeaning(toks, vars) {
-  const { toks: kept, unknown } = classify(toks, vars);
-  return { toks: kept, unknown, ...meaning(kept) };
+  const c = classify(toks, vars);
+  return { ...c, ...meaning(c.toks) };
 }
 
-function classified({ form, byMask }, vars) {
+function classifiedOnce({ form, byMask }, vars) {
   const { names } = form;
   if (names.length > MASK_BITS) return classifyWithMeaning(form.toks, vars);
   let mask = 0;
   for (let i = 0; i < names.length; i++) if (vars.has(names[i])) mask |= 1 << i;
   return byMask.get(mask, () => classifyWithMeaning(form.toks, vars));
+}
+
+// A number in the other notation beside an operator would silently drop out of the calculation:
+// the line fails, naming it and the decimal separator to write.
+function classified(entry, vars) {
+  const c = classifiedOnce(entry, vars);
+  if (c.misread !== null) throw new CE('eNotation', c.misread, NUM_RE[context.lang].dsep);
+  return c;
 }
 
 function rateLine(entry, ctx) {
@@ -179,14 +187,22 @@ function readSource(line) {
   return NON_WS.test(src) ? src : '';
 }
 
-// A line's entry straight from its text, in one look-up: null and '' as from readSource.
+// Code longer than this is not calculated: reading it would hold the window for seconds on every
+// key (a million characters took ten), and no calculation is that long.
+export const LINE_MAX = 10000;
+const TOO_LONG = Object.freeze({ tooLong: true });
+
+// A line's entry straight from its text, in one look-up: null and '' as from readSource, TOO_LONG
+// for code past LINE_MAX.
 function lineEntryOf(line) {
   const src = readSource(line);
-  return src === null || src === '' ? src : entryOf(src);
+  if (src === null || src === '') return src;
+  return src.length > LINE_MAX ? TOO_LONG : entryOf(src);
 }
 
+// A long line is read afresh each time rather than kept, so that it does not crowd out the rest.
 const LINES = { de: new Memo(), en: new Memo() };
-const lineEntry = (line) => LINES[context.lang].get(line, lineEntryOf);
+const lineEntry = (line) => (line.length > LINE_MAX ? lineEntryOf(line) : LINES[context.lang].get(line, lineEntryOf));
 const NO_NAMES = Object.freeze([]);
 
 // A line's step is what it leaves to the lines after it: null when nothing, BLOCK_END when it
@@ -214,13 +230,14 @@ const failed = (e) => ({ err: e instanceof CE ? e.message : t('eGeneric') });
 export function evalLine(line, ctx) {
   const entry = lineEntry(line);
   ctx.step = null;
-  ctx.reads = entry === null || entry === '' ? NO_NAMES : entry.form.names;
+  ctx.reads = entry?.form ? entry.form.names : NO_NAMES;
   if (entry === null) {
     ctx.block = [];
     ctx.step = BLOCK_END;
     return null;
   }
   if (entry === '') return null;
+  if (entry === TOO_LONG) return { err: t('eTooLong') };
   ctx.agg = false;
   let r;
   try {
