@@ -109,6 +109,8 @@ function meaning(toks) {
   let prevOnly = true;
   let opOrArrow = false;
   for (const tk of toks) {
+    // A conversion into unknown words counts as those words («vor in Berlin» stays text).
+    if (tk.target !== undefined) continue;
     if (tk.t === 'num' || (tk.t === 'id' && (tk.isVar || tk.cons !== undefined))) {
       value = true;
       prevOnly = false;
@@ -158,7 +160,7 @@ function evalEntry(entry, ctx) {
   if (form.rate) return rateLine(entry, ctx);
   const { name } = form;
   if (form.reserved) throw new CE('eReserved', name);
-  const { toks, unknown, value, prevOnly } = classified(entry, ctx.vars);
+  const { toks, unknown, targetWords, value, prevOnly } = classified(entry, ctx.vars);
   if (!value) {
     if (name) throw new CE('eNoValue');
     return null;
@@ -168,7 +170,9 @@ function evalEntry(entry, ctx) {
   try {
     q = new Parser(toks, ctx).line();
   } catch (e) {
-    if (e instanceof CE && unknown > 0 && !name) return null;
+    // A target of unknown words fails, unless other unknown words make the line text.
+    const target = e instanceof CE && e.key === 'eTargetWord' && unknown === targetWords;
+    if (e instanceof CE && unknown > 0 && !name && !target) return null;
     throw e;
   }
   if (name) ctx.vars.set(name, q);

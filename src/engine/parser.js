@@ -52,14 +52,15 @@ function named(tk, vars) {
 }
 
 // Besides the kept tokens and the unknown count: `misread`, the first number written in the other
-// notation beside an operator («2 * 1.25 €» in German), or null. A conversion followed only by
-// unknown words is kept and names the first of them as its `target` («100 km/h in mph»); those
-// words are its target, not dropped words.
+// notation beside an operator («2 * 1.25 €» in German), or null; and `targetWords`, the number of
+// unknown names that end the line right after a conversion («100 km/h in mph»). That conversion is
+// kept and names the first of them as its `target`.
 export function classify(toks, vars) {
   const first = [];
   let unknown = 0;
   let misread = null;
-  // The words dropped since the last kept token: the first one's text and their count.
+  // The tokens dropped since the last kept one: the first one's text, their count, and whether all
+  // are names (a digit run such as a date is no target).
   let tail = null;
   for (let i = 0; i < toks.length; i++) {
     const tk = toks[i];
@@ -70,13 +71,13 @@ export function classify(toks, vars) {
       continue;
     }
     unknown++;
-    if (tail) tail.n++;
-    else tail = { s: tk.s, n: 1 };
+    tail ??= { s: tk.s, n: 0, names: true };
+    tail.n++;
+    tail.names &&= tk.t === 'id';
     if (misread === null && tk.other && (isArith(toks[i - 1]) || isArith(toks[i + 1]))) misread = tk.s;
   }
   const last = first.length - 1;
-  const target = tail && isConv(first[last]) ? tail.s : null;
-  if (target !== null) unknown -= tail.n;
+  const target = tail?.names && isConv(first[last]) ? tail.s : null;
   const kept = [];
   for (let i = 0; i < first.length; i++) {
     let tk = first[i];
@@ -90,7 +91,7 @@ export function classify(toks, vars) {
     if (keep) kept.push(tk);
     else unknown++;
   }
-  return { toks: kept, unknown, misread };
+  return { toks: kept, unknown, misread, targetWords: target === null ? 0 : tail.n };
 }
 
 const isScaleTok = (tk) =>

@@ -258,6 +258,9 @@ test('a conversion into words the engine does not know fails, naming the first o
     ['de', 'Strecke 660 km in miles', null],
     ['de', 'Ich fahre in Urlaub', null],
     ['de', '5 m in cm', '500 cm'],
+    ['de', '1 in 20.12.2025', '1'],
+    ['de', 'vor in Berlin', null],
+    ['de', '10 - in Berlin', null],
   ];
   for (const [lang, line, want] of cases) assert.equal(one(line, lang), want, `${lang} ${line}`);
 });

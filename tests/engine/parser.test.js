@@ -151,7 +151,7 @@ test('classification keeps conversions and percentage words only in place', () =
     ['Rabatt von 500', ['Rabatt von 500', 0], { Rabatt: Q(0.1, undefined, true) }],
     ['am 20.12.2025 5 €', ['5 €', 2]],
     ['Zylinder 245 €', ['245 €', 1]],
-    ['Strecke 5 km in miles', ['5 km in', 1]],
+    ['Strecke 5 km in miles', ['5 km in', 2]],
     ['5 in', ['5', 1]],
   ];
   for (const [src, want, vars] of cases) assert.deepEqual(kept(src, vars), want, src);
@@ -159,18 +159,19 @@ test('classification keeps conversions and percentage words only in place', () =
 
 test('classification names a target of unknown words and a number of the other notation', () => {
   const named = (lang, src) => inLang(lang, () => {
-    const { toks, misread } = classify(tokenize(src), new Map());
-    return [toks.find((tk) => tk.t === 'kw' || tk.t === 'conv')?.target ?? null, misread];
+    const { toks, misread, targetWords } = classify(tokenize(src), new Map());
+    return [toks.find((tk) => tk.t === 'kw' || tk.t === 'conv')?.target ?? null, targetWords, misread];
   });
   const cases = [
-    ['de', '100 km/h in mph per', ['mph', null]],
-    ['de', '5 m → Ellen 20.12.2025', ['Ellen', null]],
-    ['de', 'Miete in Berlin 500', [null, null]],
-    ['de', '2 * 1.25 €', [null, '1.25']],
-    ['de', '1.25 / 2', [null, '1.25']],
-    ['de', '2 (1.25) 20.12.2025 - 1', [null, null]],
-    ['en', '2 * 1.25 + 1.234,5 ^ 2', [null, null]],
-    ['en', '3 ^ 1.234.567,5', [null, '1.234.567,5']],
+    ['de', '100 km/h in mph per', ['mph', 2, null]],
+    ['de', '5 m → Ellen', ['Ellen', 1, null]],
+    ['de', '5 m → Ellen 20.12.2025', [null, 0, null]],
+    ['de', 'Miete in Berlin 500', [null, 0, null]],
+    ['de', '2 * 1.25 €', [null, 0, '1.25']],
+    ['de', '1.25 / 2', [null, 0, '1.25']],
+    ['de', '2 (1.25) 20.12.2025 - 1', [null, 0, null]],
+    ['en', '2 * 1.25 + 1.234,5 ^ 2', [null, 0, null]],
+    ['en', '3 ^ 1.234.567,5', [null, 0, '1.234.567,5']],
   ];
   for (const [lang, src, want] of cases) assert.deepEqual(named(lang, src), want, `${lang} ${src}`);
 });
