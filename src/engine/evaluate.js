@@ -191,7 +191,7 @@ function readSource(line) {
   return NON_WS.test(src) ? src : '';
 }
 
-// Code longer than this is not calculated: reading it would hold the window for seconds on every
+// Code longer than this is not calculated: reading it would take seconds on every
 // key (a million characters took ten), and no calculation is that long.
 export const LINE_MAX = 10000;
 const TOO_LONG = Object.freeze({ tooLong: true });
