@@ -194,7 +194,7 @@ function readSource(line) {
 // Code longer than this is not calculated: reading it would take seconds on every
 // key (a million characters took ten), and no calculation is that long.
 export const LINE_MAX = 10000;
-const TOO_LONG = Object.freeze({ tooLong: true });
+const TOO_LONG = Object.freeze({});
 
 // A line's entry straight from its text, in one look-up: null and '' as from readSource, TOO_LONG
 // for code past LINE_MAX.
