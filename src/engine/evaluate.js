@@ -139,11 +139,15 @@ function classifiedOnce({ form, byMask }, vars) {
   return byMask.get(mask, () => classifyWithMeaning(form.toks, vars));
 }
 
-// A number in the other notation beside an operator would silently drop out of the calculation:
-// the line fails, naming it and the decimal separator to write.
+// A number in the other notation beside an operator, or right after the "=" of an assignment or
+// a rate line, would silently drop out of the calculation: the line fails, naming it and the
+// decimal separator to write.
 function classified(entry, vars) {
   const c = classifiedOnce(entry, vars);
-  if (c.misread !== null) throw new CE('eNotation', c.misread, NUM_RE[context.lang].dsep);
+  const { toks, rate, name } = entry.form;
+  const lead = rate || name ? toks[0] : undefined;
+  const misread = c.misread ?? (lead?.other ? lead.s : null);
+  if (misread !== null) throw new CE('eNotation', misread, NUM_RE[context.lang].dsep);
   return c;
 }
 

@@ -273,6 +273,9 @@ test('a number in the other notation beside an operator fails, naming it and the
     ['de', '-1.5 €', err('eNotation', '1.5', ',')],
     ['de', 'x = 2 * 1.5', err('eNotation', '1.5', ',')],
     ['de', '1 USD = 2 * 0.43 €', err('eNotation', '0.43', ',')],
+    ['de', '1 USD = 0.86 €', err('eNotation', '0.86', ',')],
+    ['de', 'Preis = 1.25 €', err('eNotation', '1.25', ',')],
+    ['de', 'Preis = 2 €', '2,00 €'],
     ['en', '2 * 1.234.567,89', errIn('en', 'eNotation', '1.234.567,89', '.')],
     // Text stays text: no operator beside the run, or a run that is no number in either notation.
     ['de', 'Seite 4.9', null],
