@@ -37,12 +37,26 @@ const startToPaint = async (app) =>
     app.script(`const [mark] = performance.getEntriesByName('first-render');
       return mark && performance.timeOrigin + mark.startTime;`), 'the first frame')) - programStart(app);
 
+// Until the tree's processes have all started and it spends under 2 % of a core for two seconds
+// running (at most 30 s): on a busy machine MiniBrowser takes a while to come up.
+async function settled(tree) {
+  const end = Date.now() + 30000;
+  for (let quiet = 0; quiet < 2 && Date.now() < end; ) {
+    const pids = tree();
+    const cpu0 = cpuSeconds(pids);
+    await sleep(1000);
+    const busy = pids.length < 2 || cpuSeconds(pids) - cpu0 > 0.02 || tree().length !== pids.length;
+    quiet = busy ? 0 : quiet + 1;
+  }
+}
+
 // MiniBrowser on about:blank beside the program, for the memory and the idle CPU.
 async function withMiniBrowser(app, body) {
   const mini = spawn(MINIBROWSER, ['about:blank'], { env: app.env, stdio: 'ignore', detached: true });
+  const tree = () => treeOf((pid) => pid === String(mini.pid));
   try {
-    await sleep(4000);
-    return await body(() => treeOf((pid) => pid === String(mini.pid)));
+    await settled(tree);
+    return await body(tree);
   } finally {
     process.kill(-mini.pid, 'SIGKILL');
   }
