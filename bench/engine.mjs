@@ -1,6 +1,7 @@
 // Median time of one whole `evaluate` on long realistic notes (the page evaluates on every keystroke).
 import v8 from 'node:v8';
 import vm from 'node:vm';
+import { all, create } from 'mathjs';
 import { evaluate, evaluateIncremental, convertText, setLang } from '../src/engine/index.js';
 import { LINE_MAX } from '../src/engine/evaluate.js';
 
@@ -156,6 +157,49 @@ function edits(size, edit) {
   const at = (ts) => ts.sort((a, b) => a - b)[ts.length >> 1];
   return { whole: at(times.whole), incremental: at(times.incremental) };
 }
+// A whole note of lines the engine has never seen (opening a note, a language switch) beside
+// mathjs evaluating the same expressions line by line, each line in its own syntax where the two
+// differ ("in" against "to"); every run's numbers are new to both.
+const math = create(all);
+const PAIRS = [
+  ['a{i} = {i}.5 kg * 4', 'a{i} = {i}.5 kg * 4'],
+  ['a{i} in g', 'a{i} to g'],
+  ['{i} km / 2 h', '{i} km / 2 h'],
+  ['12 m * {i} m', '12 m * {i} m'],
+  ['sqrt({i}) + pi', 'sqrt({i}) + pi'],
+  ['({i} + 4.5) * 2 - 7 / 3', '({i} + 4.5) * 2 - 7 / 3'],
+  ['2 kW * {i} h', '2 kW * {i} h'],
+  ['{i}0 km/h in m/s', '{i}0 km/h to m/s'],
+  ['b{i} = a{i} * 3', 'b{i} = a{i} * 3'],
+  ['b{i} / 2 + a{i}', 'b{i} / 2 + a{i}'],
+];
+const NEW_LINES = 10000;
+const newLines = (run, side) => Array.from({ length: NEW_LINES }, (_, k) =>
+  PAIRS[k % PAIRS.length][side].replaceAll('{i}', String(run * NEW_LINES + Math.floor(k / PAIRS.length))));
+function mathjsNote(lines) {
+  const scope = new Map();
+  for (const line of lines) math.evaluate(line, scope);
+}
+function newNotes(runs) {
+  setLang('en');
+  const ours = [];
+  const theirs = [];
+  for (let run = 0; run < runs; run++) {
+    const text = newLines(run, 0).join('\n');
+    const lines = newLines(run, 1);
+    let t0 = performance.now();
+    evaluate(text);
+    ours.push(performance.now() - t0);
+    t0 = performance.now();
+    mathjsNote(lines);
+    theirs.push(performance.now() - t0);
+  }
+  setLang('de');
+  // The first runs warm both up.
+  const at = (ts) => ts.slice(3).sort((a, b) => a - b)[(ts.length - 3) >> 1];
+  return { ours: at(ours), theirs: at(theirs) };
+}
+const mNew = newNotes(14);
 const mEdits = [10000, 100000].flatMap((size) => EDITS.map(([what, edit]) => [size, what, edits(size, edit)]));
 console.log(`evaluate  1,000 lines: ${spread(m1)} (goal ≤ 4 ms)`);
 console.log(`evaluate 10,000 lines: ${spread(m10)}`);
@@ -168,6 +212,11 @@ for (const [what, m] of mLongLines) console.log(`evaluate, ${what}: ${m.toFixed(
 for (const [what, m] of mConvert) console.log(`convertText, ${what}: ${m.toFixed(2)} ms median`);
 console.log(`heap kept after 300 edits of a 100,000-character line: ${keptMB.toFixed(0)} MB`);
 console.log(`heap kept after 300 one-line edits of the 10,000-line note: ${keptNoteMB.toFixed(0)} MB`);
+const newRatio = mNew.ours / mNew.theirs;
+console.log(
+  `whole note of 10,000 new lines: ${mNew.ours.toFixed(1)} ms median, mathjs on the same expressions ` +
+    `${mNew.theirs.toFixed(1)} ms, ratio ${newRatio.toFixed(2)} (goal ≤ 0.5) ${newRatio <= 0.5 ? 'met' : 'MISSED'}`,
+);
 for (const [size, what, m] of mEdits) {
   console.log(
     `${what}, ${size.toLocaleString('en')} lines: from the previous result ${m.incremental.toFixed(2)} ms median, ` +

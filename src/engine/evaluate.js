@@ -93,14 +93,15 @@ function readForm(src) {
 }
 
 // A form's classification depends only on which of its names are variables: one bit per name.
-// A line mostly sees the same few of those states, so a few are kept beside the form.
+// A line mostly sees the same few of those states, so a few are kept beside the form, as pairs of
+// mask and classification in a plain array: a map for each line would cost a new line twice.
 const MASK_BITS = 30;
 const MASKS_KEPT = 4;
-const readEntry = (src) => ({ form: readForm(src), byMask: new Memo(MASKS_KEPT) });
+const readEntry = (src) => ({ form: readForm(src), byMask: [] });
 
 // Most lines stay the same between keystrokes, so what depends only on a line's text (and the
-// language) is kept, up to a bound.
-const FORMS = { de: new Memo(), en: new Memo() };
+// language) is kept, up to a bound. Its keys are parts of the line memo's own copies.
+const FORMS = { de: new Memo(undefined, { copy: false }), en: new Memo(undefined, { copy: false }) };
 const entryOf = (src) => FORMS[context.lang].get(src, readEntry);
 
 // Whether the kept tokens hold something to compute, and whether that is only a "prev" word.
@@ -136,7 +137,11 @@ function classifiedOnce({ form, byMask }, vars) {
   if (names.length > MASK_BITS) return classifyWithMeaning(form.toks, vars);
   let mask = 0;
   for (let i = 0; i < names.length; i++) if (vars.has(names[i])) mask |= 1 << i;
-  return byMask.get(mask, () => classifyWithMeaning(form.toks, vars));
+  for (let k = 0; k < byMask.length; k += 2) if (byMask[k] === mask) return byMask[k + 1];
+  if (byMask.length >= 2 * MASKS_KEPT) byMask.length = 0;
+  const value = classifyWithMeaning(form.toks, vars);
+  byMask.push(mask, value);
+  return value;
 }
 
 // A number in the other notation beside an operator, or right after the "=" of an assignment or
