@@ -1,8 +1,10 @@
 #include "commands/system_commands.hpp"
 
+#include <sys/stat.h>
+
 #include "commands/file_io.hpp"
 #include "commands/note_files.hpp"
-#include "commands/utf8_text.hpp"
+#include "platform/unicode_text.hpp"
 
 namespace quillsum {
 
@@ -25,8 +27,16 @@ Result<std::string> read_text(const std::filesystem::path& path) {
   return decode_utf8_lossy(bytes.value());
 }
 
+// An export replaces its file in one step, as a note is saved; what is no plain file (a pipe,
+// a device) is written into as it stands.
 Result<void> write_text(const std::filesystem::path& path, std::string_view text) {
-  return write_whole_file(path, text);
+  auto target = link_target(path);
+  if (!target) return Error{target.error()};
+  struct stat info;
+  if (::stat(target.value().c_str(), &info) == 0 && !S_ISREG(info.st_mode)) {
+    return write_whole_file(target.value(), text);
+  }
+  return write_atomic(target.value(), text);
 }
 
 Result<void> open_folder(Platform& platform, const std::filesystem::path& folder) {
