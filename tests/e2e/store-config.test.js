@@ -89,7 +89,7 @@ test('a notes folder with a NUL in the settings counts as not a full path; a clo
     },
   });
   const dir = notesOf(app.folders);
-  assert.equal(await notice(app), `Der Notizordner „${dir}\u0000x“ aus den Einstellungen ist kein vollständiger Pfad – verwendet wird ${dir}`);
+  assert.equal(await notice(app), `Der Notizordner „${dir}␀x“ aus den Einstellungen ist kein vollständiger Pfad – verwendet wird ${dir}`);
   await firstSaveRun(app);
   assert.equal(read(join(dir, 'Linie 3 – Taktung Frühschicht.calc')), DEMO.de);
   assert.equal(stored(app).notesDir, `${dir}\u0000x`, 'kept until the user chooses another folder');

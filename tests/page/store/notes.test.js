@@ -229,9 +229,9 @@ test('a stored notes folder: absolute, or in the home folder by "~"; else (also 
     ['notizen', DIR, 'Der Notizordner „notizen“ aus den Einstellungen ist kein vollständiger Pfad – verwendet wird ' + DIR],
     ['~ann/Notizen', DIR, 'Der Notizordner „~ann/Notizen“ aus den Einstellungen ist kein vollständiger Pfad – verwendet wird ' + DIR],
     ['./Notizen', DIR, 'Der Notizordner „./Notizen“ aus den Einstellungen ist kein vollständiger Pfad – verwendet wird ' + DIR],
-    // The host refuses a path with a NUL: the system would end it there.
-    ['/srv/Quillsum\u0000x', DIR, 'Der Notizordner „/srv/Quillsum\u0000x“ aus den Einstellungen ist kein vollständiger Pfad – verwendet wird ' + DIR],
-    ['~/Notizen\u0000', DIR, 'Der Notizordner „~/Notizen\u0000“ aus den Einstellungen ist kein vollständiger Pfad – verwendet wird ' + DIR],
+    // The host refuses a path with a NUL, the system would end it there; the notice shows its symbol.
+    ['/srv/Quillsum\u0000x', DIR, 'Der Notizordner „/srv/Quillsum␀x“ aus den Einstellungen ist kein vollständiger Pfad – verwendet wird ' + DIR],
+    ['~/Notizen\u0000', DIR, 'Der Notizordner „~/Notizen␀“ aus den Einstellungen ist kein vollständiger Pfad – verwendet wird ' + DIR],
   ];
   for (const [notesDir, used, notice] of CASES) {
     fresh({ notesDir: '' });
