@@ -102,7 +102,7 @@ std::string decode_utf8_lossy(std::string_view bytes) {
     if (sequence.valid) {
       text.append(bytes.substr(pos, sequence.length));
     } else {
-      text.append("\xEF\xBF\xBD");
+      text.append(kReplacementCharacter);
     }
     pos += sequence.length;
   }

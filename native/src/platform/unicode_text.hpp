@@ -9,6 +9,8 @@ namespace quillsum {
 
 bool is_valid_utf8(std::string_view bytes);
 
+inline constexpr std::string_view kReplacementCharacter = "\xEF\xBF\xBD";  // U+FFFD
+
 // Replaces every maximal invalid subpart by U+FFFD; valid text comes back unchanged.
 std::string decode_utf8_lossy(std::string_view bytes);
 

@@ -24,6 +24,11 @@ TEST_F(SystemCommandsTest, ReadTextReplacesInvalidBytesAndKeepsTheRest) {
             "\xEF\xBB\xBF"
             "a\xEF\xBF\xBD"
             "b\r\nc");
+  // A UTF-16 file: its NULs would make a note that no later start opens.
+  write_bytes(path, std::string("L\0i\0\n\0", 6));
+  EXPECT_EQ(read_text(path).value(),
+            "L\xEF\xBF\xBD"
+            "i\xEF\xBF\xBD\n\xEF\xBF\xBD");
   EXPECT_EQ(read_text(root / "missing").error(), "No such file or directory (os error 2)");
   EXPECT_EQ(read_text(root).error(), "Is a directory (os error 21)");
 }
