@@ -59,7 +59,7 @@ function nextPart() {
   }
   context.last = parts.job.result;
   parts = null;
-  changed('results');
+  changed('results', { lines: true });
 }
 
 // The open note's results, where the sheet, the copy and the export read them. Evaluating on
@@ -121,6 +121,7 @@ export function applyEdit({ from, to, insert, sel, kind }, before = context.sel)
   const kept = keep();
   if (lines) evaluateOpen(reach);
   history.record(kind, before, changes, context.sel);
+  // Renumbering may take back what the element shows: any change draws its lines again.
   changed('edit', { lines, sel: true, list: kept ? 'later' : null });
 }
 
@@ -157,7 +158,7 @@ export const redo = () => restore(history.redo());
 // The selection as the user moved it in the editor.
 export function takeSelection(sel) {
   context.sel = sel;
-  changed('select', { sel: true });
+  changed('select');
 }
 
 // Puts the caret (or a selection) into the editor, which takes the focus.
@@ -290,7 +291,7 @@ export function changeSetting(key, value, { now = false } = {}) {
     evaluateOpen();
   }
   save(now);
-  changed('setting', { lines: Boolean(engine) });
+  changed('setting', { lines: Boolean(engine), sel: true });
 }
 
 export const setDecimals = (dec) => changeSetting('dec', dec);
@@ -321,7 +322,7 @@ export function saveNow() {
 
 export function setQuery(query) {
   context.query = query;
-  changed('query', { list: 'now' });
+  changed('query', { lines: true, list: 'now' });
 }
 
 export async function chooseFolder() {
