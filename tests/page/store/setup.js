@@ -33,5 +33,6 @@ export const stored = (file, text, modified = 500) => ({
   mtime: modified,
   eol: '\n',
   onDisk: { modified, size: Buffer.byteLength(text), text },
+  versions: [{ text }],
   dirty: false,
 });

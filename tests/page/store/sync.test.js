@@ -4,6 +4,7 @@ import { answers, deferred, hold, sent } from '../fake-host.js';
 import { DIR, fresh, notices, settle, stored } from './setup.js';
 import { context } from '../../../src/context.js';
 import { on } from '../../../src/store/events.js';
+import { fnv1a } from '../../../src/store/hash.js';
 import { keptName } from '../../../src/store/conflict.js';
 import { cur } from '../../../src/store/notes.js';
 import { flushAll, writeNote } from '../../../src/store/save.js';
@@ -62,7 +63,9 @@ const TABLE = {
     '1 ms later': untouched('none'),
     '2 ms later': {
       step: 'reload',
-      note: { text: 'draußen', mtime: 1002, updated: 1002, onDisk: { modified: 1002, size: 8, text: 'draußen' } },
+      note: {
+        text: 'draußen', mtime: 1002, updated: 1002, onDisk: { modified: 1002, size: 8, text: 'draußen' }, versions: [{ text: '# Plan\nalt' }, { text: 'draußen' }],
+      },
       read: true,
       notice: null,
     },
@@ -164,7 +167,7 @@ test('new files come in at the end, unopened; of two names alike only the later 
     { ...added, id: 'x' },
     {
       id: 'x', file: 'Neu', text: 'Neu\n2 m', eol: '\n', onDisk: { modified: 800, size: 7, text: 'Neu\n2 m' }, updated: 800, mtime: 800,
-      dirty: false,
+      dirty: false, versions: [{ text: 'Neu\n2 m' }],
     },
   );
   assert.match(added.id, /^n[0-9a-z]+$/);
@@ -289,7 +292,7 @@ test('a file whose time moved on with its content as the page saw it is written 
   assert.deepEqual(Object.keys(files), ['Plan']);
   assert.equal(files.Plan.text, 'Plan\nmeins');
   assert.deepEqual([sent('keep_note').length, notices, note.dirty], [0, [], false]);
-  assert.deepEqual(sent('write_note')[1].args.expected, { modified: 950, size: 6 });
+  assert.deepEqual(sent('write_note')[1].args.expected, { modified: 950, size: 6, hash: fnv1a('Plan\n1') });
 });
 
 test('typing while the outside version is read keeps both versions', async () => {
