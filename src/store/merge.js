@@ -1,15 +1,13 @@
-// Three-way merge of a note's text with an outside version, by the characters that each side
-// changed since the newest version both share. Only where both sides changed the same text is
-// there no merge: the caller keeps the outside version as a copy then.
+// Three-way merge of a note's text with an outside version, by what each side changed since the
+// newest version both share. Only where both sides changed the same text is there no merge: the
+// caller keeps the outside version as a copy then.
 import { DIFF_DELETE, DIFF_EQUAL, diff_match_patch as DiffMatchPatch } from 'diff-match-patch';
 
 // Enough to reach back past a few writes that the other side has not seen yet.
 export const VERSIONS_KEPT = 8;
 
 const dmp = new DiffMatchPatch();
-// A hunk is looked for where the other side's changes moved it; distance costs nothing then.
-dmp.Match_Distance = 1e9;
-// A long note is diffed in full, however long that takes: a cut-off diff would misplace hunks.
+// A long note is diffed in full, however long that takes: a cut-off diff would misplace changes.
 dmp.Diff_Timeout = 0;
 
 // The versions that a note's text descends from, newest last: each one it read from its file
@@ -21,37 +19,69 @@ export function remember(versions = [], text, own = false) {
   return [...versions.filter((kept) => kept.text !== text), version].slice(-VERSIONS_KEPT);
 }
 
-// Each word as one character, so that the distance of two texts counts whole words: a typed
-// word never shares letters with another one. `codes` maps each distinct word to its character
-// across the texts compared.
-const TOKEN_RE = /\S+/g;
-function tokens(text, codes) {
-  let out = '';
-  for (const [token] of text.matchAll(TOKEN_RE)) {
-    if (!codes.has(token)) codes.set(token, String.fromCharCode(codes.size));
-    out += codes.get(token);
-  }
-  return out;
+// Texts diffed by tokens, each token one character: a diff by letters lines up stray letters
+// of different words. Words alone measure the distance of versions; words and the blanks
+// between them make the merge's diffs. Null when the texts hold more distinct tokens than
+// characters can stand for.
+const WORDS = /\S+/g;
+const TOKENS = /\s+|\S+/g;
+const CODES_MAX = 0xffff;
+
+// The diff of the two texts' token strings and the tokens its characters stand for.
+function tokenDiff(from, to, pattern) {
+  const codes = new Map();
+  const tokens = [];
+  const encode = (text) => {
+    let out = '';
+    for (const [token] of text.matchAll(pattern)) {
+      if (!codes.has(token)) {
+        codes.set(token, String.fromCharCode(tokens.length));
+        tokens.push(token);
+      }
+      out += codes.get(token);
+    }
+    return out;
+  };
+  const a = encode(from);
+  const b = encode(to);
+  return tokens.length > CODES_MAX ? null : { diffs: dmp.diff_main(a, b, false), tokens };
 }
 
+function decoded({ diffs, tokens }) {
+  return diffs.map(([op, chars]) => {
+    let text = '';
+    for (let i = 0; i < chars.length; i++) text += tokens[chars.charCodeAt(i)];
+    return [op, text];
+  });
+}
+
+const byLetters = (from, to) => {
+  const diffs = dmp.diff_main(from, to, false);
+  dmp.diff_cleanupSemanticLossless(diffs);
+  return diffs;
+};
+
 // Words that one text lacks or adds against the other.
-function distance(from, to, codes) {
+function distance(from, to) {
   if (from === to) return 0;
+  const words = tokenDiff(from, to, WORDS);
+  if (!words) return dmp.diff_levenshtein(byLetters(from, to));
   let cost = 0;
-  for (const [op, text] of dmp.diff_main(tokens(from, codes), tokens(to, codes), false)) if (op !== DIFF_EQUAL) cost += text.length;
+  for (const [op, chars] of words.diffs) if (op !== DIFF_EQUAL) cost += chars.length;
   return cost;
 }
 
+function changes(from, to) {
+  const tokens = tokenDiff(from, to, TOKENS);
+  return tokens ? decoded(tokens) : byLetters(from, to);
+}
+
 // The version the incoming text descends from: the one it differs least from by words, since
-// any other version lacks or adds what only this side wrote. Among equals the newest. A text
-// of more distinct words than one character can stand for is measured by its characters.
+// any other version lacks or adds what only this side wrote. Among equals the newest.
 export function baseOf(versions, theirs) {
-  const codes = new Map();
-  const words = new Set([theirs, ...versions.map((version) => version.text)].flatMap((text) => text.match(TOKEN_RE) ?? []));
-  const measure = words.size < 0xffff ? (text) => distance(text, theirs, codes) : (text) => dmp.diff_levenshtein(dmp.diff_main(text, theirs, false));
   let best = null;
   for (let at = versions.length - 1; at >= 0; at--) {
-    const cost = measure(versions[at].text);
+    const cost = distance(versions[at].text, theirs);
     if (!best || cost < best.cost) best = { text: versions[at].text, cost, at };
   }
   return best;
@@ -71,7 +101,8 @@ export function reloaded(versions, theirs) {
   return remember(base ? versions.slice(0, base.at + 1) : [], theirs);
 }
 
-// What a diff changed in its first text: [from, to) ranges of it, a point for an insertion.
+// What a diff changes in its first text: [from, to) ranges of it, each with the text put in
+// its place; an insertion is an empty range.
 function spans(diffs) {
   const out = [];
   let at = 0;
@@ -81,10 +112,10 @@ function spans(diffs) {
       continue;
     }
     const last = out.at(-1);
-    const end = op === DIFF_DELETE ? at + text.length : at;
-    if (last && last.to === at) last.to = end;
-    else out.push({ from: at, to: end });
-    at = end;
+    const change = last && last.to === at ? last : { from: at, to: at, insert: '' };
+    if (change !== last) out.push(change);
+    if (op === DIFF_DELETE) change.to = at += text.length;
+    else change.insert += text;
   }
   return out;
 }
@@ -103,20 +134,23 @@ function meet(a, b) {
 
 const overlaps = (mine, theirs) => mine.some((a) => theirs.some((b) => meet(a, b)));
 
-// {text, clean}: `text` is mine with their changes since `base`, when `clean`.
+// {text, clean}: `text` is mine with their changes since `base`, when `clean`. Their changes
+// go where mine moved their place in the base to, exactly: the text there is the base's, since
+// no change of mine meets them (a patch looked for by its context could land elsewhere, where
+// the context is nearly alike).
 export function merge(base, mine, theirs) {
   if (theirs === base || theirs === mine) return { text: mine, clean: true };
   if (mine === base) return { text: theirs, clean: true };
-  const toMine = dmp.diff_main(base, mine, false);
-  const toTheirs = dmp.diff_main(base, theirs, false);
-  if (overlaps(spans(toMine), spans(toTheirs))) return { text: mine, clean: false };
-  const patches = dmp.patch_make(base, toTheirs);
-  // Each hunk is looked for first where mine's changes moved its place in the base to.
-  for (const patch of patches) patch.start2 += dmp.diff_xIndex(toMine, patch.start1) - patch.start1;
-  const [text, applied] = dmp.patch_apply(patches, mine);
-  return applied.every(Boolean) ? { text, clean: true } : { text: mine, clean: false };
+  const toMine = changes(base, mine);
+  const theirChanges = spans(changes(base, theirs));
+  if (overlaps(spans(toMine), theirChanges)) return { text: mine, clean: false };
+  let text = mine;
+  for (const change of theirChanges.reverse()) {
+    const from = dmp.diff_xIndex(toMine, change.from);
+    text = text.slice(0, from) + change.insert + text.slice(from + change.to - change.from);
+  }
+  return { text, clean: true };
 }
 
 // Where an offset in `from` stands in `to`.
-export const mapOffset = (from, to, offset) => (from === to ? offset : dmp.diff_xIndex(dmp.diff_main(from, to, false), offset));
-
+export const mapOffset = (from, to, offset) => (from === to ? offset : dmp.diff_xIndex(byLetters(from, to), offset));
