@@ -4,17 +4,8 @@ import { copyOf } from '../../../src/store/copies.js';
 import { fnv1a } from '../../../src/store/hash.js';
 import { VERSIONS_KEPT, baseOf, mapOffset, merge, missesOwn, reloaded, remember } from '../../../src/store/merge.js';
 import { nameKey } from '../../../src/store/titles.js';
+import { rng } from '../../random.js';
 
-// A small seeded generator, so that a failing script can be run again.
-function random(seed) {
-  let s = seed >>> 0;
-  return () => {
-    s = (s + 0x6d2b79f5) >>> 0;
-    let x = Math.imul(s ^ (s >>> 15), 1 | s);
-    x = (x + Math.imul(x ^ (x >>> 7), 61 | x)) ^ x;
-    return ((x ^ (x >>> 14)) >>> 0) / 4294967296;
-  };
-}
 
 // One edit of a side on the lines it may touch: a new word somewhere in a line, or a word out.
 function edit(lines, mayTouch, rnd, word) {
@@ -30,7 +21,7 @@ function edit(lines, mayTouch, rnd, word) {
 // the base) and edits on. This side edits the even lines, the other the odd ones, so the right
 // merge is known line by line.
 function script(seed) {
-  const rnd = random(seed);
+  const rnd = rng(seed);
   let n = 0;
   const word = (side) => () => `${side}${String(n++).padStart(4, '0')}x`;
   const base = Array.from({ length: 2 + Math.floor(rnd() * 6) }, (_, i) => `z${i}00x z${i}01x`);
