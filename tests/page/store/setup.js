@@ -2,12 +2,15 @@
 import { reset } from '../fake-host.js';
 import { context } from '../../../src/context.js';
 import { setLang } from '../../../src/engine/index.js';
+import { mergedIn } from '../../../src/store/actions.js';
 import { on } from '../../../src/store/events.js';
 import { resetState } from '../../../src/store/notes.js';
 import { forgetAll } from '../../../src/store/oversize.js';
 
 export const notices = [];
 on('notice', (text) => notices.push(text));
+// As the start-up wires it: a merged note's text reaches its editor.
+on('merged', mergedIn);
 
 export const DIR = '/home/ann/Documents/Quillsum';
 
