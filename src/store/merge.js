@@ -3,28 +3,43 @@
 // caller keeps the outside version as a copy then.
 import { DIFF_DELETE, DIFF_EQUAL, diff_match_patch as DiffMatchPatch } from 'diff-match-patch';
 
-// Enough to reach back past a few writes that the other side has not seen yet.
-export const VERSIONS_KEPT = 8;
+// Enough to reach back past the writes that another side has not seen yet: the newest ones
+// close together, older ones ever further apart (a machine offline for a while took one of
+// them).
+export const VERSIONS_KEPT = 12;
 
 const dmp = new DiffMatchPatch();
 // A long note is diffed in full, however long that takes: a cut-off diff would misplace changes.
 dmp.Diff_Timeout = 0;
 
 // The versions that a note's text descends from, newest last: each one it read from its file
-// ({text}) or wrote there ({text, own: true}).
+// ({text, seq}) or wrote there ({text, seq, own: true}); `seq` counts the versions met.
 export function remember(versions = [], text, own = false) {
   const last = versions.at(-1);
-  const version = own ? { text, own } : { text };
-  if (last?.text === text) return last.own || !own ? versions : [...versions.slice(0, -1), version];
-  return [...versions.filter((kept) => kept.text !== text), version].slice(-VERSIONS_KEPT);
+  const seq = (last?.seq ?? 0) + 1;
+  const version = own ? { text, seq, own } : { text, seq };
+  if (last?.text === text) return last.own || !own ? versions : [...versions.slice(0, -1), { ...version, seq: last.seq }];
+  const kept = [...versions.filter((other) => other.text !== text), version];
+  if (kept.length > VERSIONS_KEPT) kept.splice(thinnest(kept), 1);
+  return kept;
+}
+
+// The version whose neighbours stand closest together for its age, the oldest among equals;
+// the oldest and the newest stay.
+function thinnest(versions) {
+  const newest = versions.at(-1).seq;
+  const crowded = (i) => (versions[i + 1].seq - versions[i - 1].seq) / (newest - versions[i].seq);
+  let best = 1;
+  for (let i = 2; i < versions.length - 1; i++) if (crowded(i) < crowded(best)) best = i;
+  return best;
 }
 
 // Texts diffed by tokens, each token one character: a diff by letters lines up stray letters
-// of different words. Words alone measure the distance of versions; words and the blanks
-// between them make the merge's diffs. Null when the texts hold more distinct tokens than
+// of different words. Words alone measure the distance of versions; words with the blanks
+// before them make the merge's diffs. Null when the texts hold more distinct tokens than
 // characters can stand for.
 const WORDS = /\S+/g;
-const TOKENS = /\s+|\S+/g;
+const TOKENS = /\s*\S+|\s+/g;
 const CODES_MAX = 0xffff;
 
 // The diff of the two texts' token strings and the tokens its characters stand for.
@@ -76,6 +91,13 @@ function changes(from, to) {
   return tokens ? decoded(tokens) : byLetters(from, to);
 }
 
+// Two texts put in at one place: every word of mine, and those of theirs that mine lacks. So a
+// base older than the one both share (its versions between are thinned out) gives no word twice.
+const union = (mine, theirs) =>
+  changes(mine, theirs)
+    .map(([, text]) => text)
+    .join('');
+
 // The version the incoming text descends from: the one it differs least from by words, since
 // any other version lacks or adds what only this side wrote. Among equals the newest.
 export function baseOf(versions, theirs) {
@@ -122,7 +144,7 @@ function spans(diffs) {
 
 // Two changes meet when they share characters of the base, or one inserts inside or at an end
 // of what the other replaced ("1" made "12" here and "draußen" there); two insertions at one
-// place both stay, as both sides typing at the note's end do.
+// place are joined, as both sides typing at the note's end are.
 const inserts = (change) => change.from === change.to;
 const touches = (point, range) => point.from >= range.from && point.from <= range.to;
 function meet(a, b) {
@@ -142,12 +164,17 @@ export function merge(base, mine, theirs) {
   if (theirs === base || theirs === mine) return { text: mine, clean: true };
   if (mine === base) return { text: theirs, clean: true };
   const toMine = changes(base, mine);
+  const myChanges = spans(toMine);
   const theirChanges = spans(changes(base, theirs));
-  if (overlaps(spans(toMine), theirChanges)) return { text: mine, clean: false };
+  if (overlaps(myChanges, theirChanges)) return { text: mine, clean: false };
   let text = mine;
   for (const change of theirChanges.reverse()) {
     const from = dmp.diff_xIndex(toMine, change.from);
-    text = text.slice(0, from) + change.insert + text.slice(from + change.to - change.from);
+    const mineThere = inserts(change) && myChanges.find((other) => inserts(other) && other.from === change.from);
+    if (mineThere) {
+      const start = from - mineThere.insert.length;
+      text = text.slice(0, start) + union(mineThere.insert, change.insert) + text.slice(from);
+    } else text = text.slice(0, from) + change.insert + text.slice(from + change.to - change.from);
   }
   return { text, clean: true };
 }

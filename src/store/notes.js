@@ -6,6 +6,7 @@ import * as host from '../host/commands.js';
 import { DEMO } from '../texts/demo.js';
 import { t } from '../texts/texts.js';
 import { fromFile } from './disk.js';
+import { remember } from './merge.js';
 import { emit } from './events.js';
 import { resolveNotesDir } from './folder.js';
 import { forgetAll, isTooLarge, tooLargeNotice } from './oversize.js';
@@ -54,7 +55,7 @@ export function noteOfFile(file) {
     id: newId(),
     file: file.name,
     ...read,
-    versions: [{ text: read.text }],
+    versions: remember([], read.text),
     updated: file.modified,
     mtime: file.modified,
     dirty: false,

@@ -57,6 +57,9 @@ test('both sides typing at one place keep every word once; changes of the same t
   const appended = merge(base, `${base} a2 a3`, `${base} b2`);
   assert.equal(appended.clean, true);
   assert.deepEqual(appended.text.split(/\s+/).sort(), ['#', 'Plan', 'a1', 'a2', 'a3', 'b1', 'b2']);
+  // From a base older than the one both share (versions between were thinned out).
+  const older = merge('# Plan\na1', `${base} a2 a3`, `${base} b2`);
+  assert.deepEqual(older.text.split(/\s+/).sort(), ['#', 'Plan', 'a1', 'a2', 'a3', 'b1', 'b2']);
   for (const [label, mine, theirs] of [
     ['one word made two others', '# Plan\na1 x1', '# Plan\na1 y1'],
     ['a word extended here, cut there', '# Plan\na1 b12', '# Plan\na1 b'],
@@ -68,15 +71,21 @@ test('both sides typing at one place keep every word once; changes of the same t
   assert.deepEqual(merge(base, 'x', base), { text: 'x', clean: true }, 'nothing changed there: mine');
 });
 
-test('a note keeps a few versions, its own writes marked; a reload keeps only the ancestors of its text', () => {
+test('a note keeps a few versions, older ones further apart, its own writes marked', () => {
   let versions = [];
-  for (let i = 0; i < VERSIONS_KEPT + 3; i++) versions = remember(versions, `v${i}`, i % 2 === 1);
+  for (let i = 1; i <= 200; i++) versions = remember(versions, `v${i}`, i % 2 === 0);
   assert.equal(versions.length, VERSIONS_KEPT);
-  assert.deepEqual(versions.at(-1), { text: `v${VERSIONS_KEPT + 2}` });
-  assert.equal(remember(versions, versions.at(-1).text), versions, 'a text read again is no new version');
-  assert.deepEqual(remember([{ text: 'a' }], 'a', true), [{ text: 'a', own: true }], 'a read text written back is its own');
-  const mine = [{ text: 'P' }, { text: 'P a1', own: true }, { text: 'P a1 a2', own: true }];
-  assert.deepEqual(reloaded(mine, 'P a1 b1'), [{ text: 'P' }, { text: 'P a1', own: true }, { text: 'P a1 b1' }]);
+  assert.deepEqual(versions.at(-1), { text: 'v200', seq: 200, own: true });
+  assert.equal(versions[0].text, 'v1', 'the oldest stays');
+  const gaps = versions.slice(1).map((version, i) => version.seq - versions[i].seq);
+  assert.ok(gaps.at(-1) <= 2 && gaps[1] > 20, `gaps ${gaps}`);
+  assert.equal(remember(versions, 'v200'), versions, 'a text read again is no new version');
+  assert.deepEqual(remember([{ text: 'a', seq: 1 }], 'a', true), [{ text: 'a', seq: 1, own: true }], 'a read text written back is its own');
+});
+
+test('a reload keeps only the ancestors of the text it takes; a version known exactly is no miss', () => {
+  const mine = [{ text: 'P', seq: 1 }, { text: 'P a1', seq: 2, own: true }, { text: 'P a1 a2', seq: 3, own: true }];
+  assert.deepEqual(reloaded(mine, 'P a1 b1').map((version) => version.text), ['P', 'P a1', 'P a1 b1']);
   assert.equal(missesOwn(mine, 'P a1'), false, 'a known version comes back: another side went back to it');
   assert.equal(missesOwn([{ text: 'P' }, { text: 'P neu' }], 'P wieder'), false, 'only read versions: nothing of its own to miss');
 });

@@ -36,6 +36,6 @@ export const stored = (file, text, modified = 500) => ({
   mtime: modified,
   eol: '\n',
   onDisk: { modified, size: Buffer.byteLength(text), text },
-  versions: [{ text }],
+  versions: [{ text, seq: 1 }],
   dirty: false,
 });

@@ -64,7 +64,7 @@ const TABLE = {
     '2 ms later': {
       step: 'reload',
       note: {
-        text: 'draußen', mtime: 1002, updated: 1002, onDisk: { modified: 1002, size: 8, text: 'draußen' }, versions: [{ text: '# Plan\nalt' }, { text: 'draußen' }],
+        text: 'draußen', mtime: 1002, updated: 1002, onDisk: { modified: 1002, size: 8, text: 'draußen' }, versions: [{ text: '# Plan\nalt', seq: 1 }, { text: 'draußen', seq: 2 }],
       },
       read: true,
       notice: null,
@@ -167,7 +167,7 @@ test('new files come in at the end, unopened; of two names alike only the later 
     { ...added, id: 'x' },
     {
       id: 'x', file: 'Neu', text: 'Neu\n2 m', eol: '\n', onDisk: { modified: 800, size: 7, text: 'Neu\n2 m' }, updated: 800, mtime: 800,
-      dirty: false, versions: [{ text: 'Neu\n2 m' }],
+      dirty: false, versions: [{ text: 'Neu\n2 m', seq: 1 }],
     },
   );
   assert.match(added.id, /^n[0-9a-z]+$/);
