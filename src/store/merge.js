@@ -91,12 +91,16 @@ function changes(from, to) {
   return tokens ? decoded(tokens) : byLetters(from, to);
 }
 
-// Two texts put in at one place: every word of mine, and those of theirs that mine lacks. So a
-// base older than the one both share (its versions between are thinned out) gives no word twice.
-const union = (mine, theirs) =>
-  changes(mine, theirs)
+// Two texts put in at one place: every word of both, those they share once, so a base older
+// than the one both share (its versions between are thinned out) gives no word twice. In the
+// same order on every side, whichever is mine there: two machines that merge the same two
+// versions write the same text.
+function union(mine, theirs) {
+  const [first, second] = mine <= theirs ? [mine, theirs] : [theirs, mine];
+  return changes(first, second)
     .map(([, text]) => text)
     .join('');
+}
 
 // The version the incoming text descends from: the one it differs least from by words, since
 // any other version lacks or adds what only this side wrote. Among equals the newest.

@@ -70,11 +70,15 @@ async function typist(app, side, end) {
   return typed;
 }
 
-// Note file name → text, of the top level of a folder.
+// Note file name → text, of the top level of a folder; a file moved away meanwhile is left out.
 function noteFiles(dir) {
   const files = {};
   for (const name of readdirSync(dir).filter((entry) => /\.calc$/i.test(entry)).sort()) {
-    files[name] = readFileSync(join(dir, name), 'utf8');
+    try {
+      files[name] = readFileSync(join(dir, name), 'utf8');
+    } catch (error) {
+      if (error.code !== 'ENOENT') throw error;
+    }
   }
   return files;
 }
@@ -144,13 +148,13 @@ async function soak(t, setting) {
   const quiet = setting.sync.watchDelay * 1000 + 10_000;
   let last = '';
   let sameSince = Infinity;
-  await waitFor(() => {
+  const settled = await waitFor(() => {
     const seen = dirs.map((dir) => JSON.stringify(noteFiles(dir)));
     const same = seen.every((folder) => folder === seen[0]);
     if (seen.join() !== last) sameSince = same ? Date.now() : Infinity;
     last = seen.join();
     return Date.now() - sameSince > quiet;
-  }, 'every folder in step', 300_000);
+  }, 'every folder in step', 300_000).then(() => true, () => false);
 
   const verdicts = dirs.map((dir) => judge(noteFiles(dir), typed, titles));
   const copies = dirs.map((dir) => Object.keys(noteFiles(dir)).filter((name) => !titles.includes(name.slice(0, -5))).length);
@@ -165,9 +169,11 @@ async function soak(t, setting) {
       `${verdicts.map((v) => v.own.found).join(' / ')}; in no file ${verdicts.map((v) => v.nowhere.length).join(' / ')}; ` +
       `twice ${verdicts.map((v) => v.twice.length).join(' / ')}; torn ${verdicts.map((v) => v.torn.length).join(' / ')}; ` +
       `extra note files per side ${copies.join(' / ')}; Syncthing conflict copies merged and trashed ${trashedCopies.join(' / ')}; ` +
-      `merge notices ${told.map((n) => n.merged).join(' / ')}; copies kept by the programs ${told.map((n) => n.kept).join(' / ')}`,
+      `merge notices ${told.map((n) => n.merged).join(' / ')}; copies kept by the programs ${told.map((n) => n.kept).join(' / ')}` +
+      (settled ? '' : `; not in step: ${dirs.map((dir) => JSON.stringify(Object.keys(noteFiles(dir)))).join(' / ')}`),
   );
 
+  assert.ok(settled, 'every folder in step');
   for (const [i, verdict] of verdicts.entries()) {
     const side = `side ${sides[i].letter}`;
     assert.deepEqual(verdict.nowhere, [], `${side}: every typed word in some note file`);

@@ -57,6 +57,7 @@ test('both sides typing at one place keep every word once; changes of the same t
   const appended = merge(base, `${base} a2 a3`, `${base} b2`);
   assert.equal(appended.clean, true);
   assert.deepEqual(appended.text.split(/\s+/).sort(), ['#', 'Plan', 'a1', 'a2', 'a3', 'b1', 'b2']);
+  assert.equal(merge(base, `${base} b2`, `${base} a2 a3`).text, appended.text, 'both machines write the same merge');
   // From a base older than the one both share (versions between were thinned out).
   const older = merge('# Plan\na1', `${base} a2 a3`, `${base} b2`);
   assert.deepEqual(older.text.split(/\s+/).sort(), ['#', 'Plan', 'a1', 'a2', 'a3', 'b1', 'b2']);
