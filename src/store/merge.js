@@ -35,11 +35,13 @@ function thinnest(versions) {
 }
 
 // Texts diffed by tokens, each token one character: a diff by letters lines up stray letters
-// of different words. Words alone measure the distance of versions; words with the blanks
-// before them make the merge's diffs. Null when the texts hold more distinct tokens than
-// characters can stand for.
+// of different words. Words alone measure the distance of versions; words and each blank
+// between them make the merge's diffs (a word typed after the last line break puts new blanks
+// after it, not other ones in its place); words with the blanks before them are joined. Null
+// when the texts hold more distinct tokens than characters can stand for.
 const WORDS = /\S+/g;
-const TOKENS = /\s*\S+|\s+/g;
+const TOKENS = /\s|\S+/g;
+const TYPED = /\s*\S+|\s+/g;
 const CODES_MAX = 0xffff;
 
 // The diff of the two texts' token strings and the tokens its characters stand for.
@@ -86,8 +88,8 @@ function distance(from, to) {
   return cost;
 }
 
-function changes(from, to) {
-  const tokens = tokenDiff(from, to, TOKENS);
+function changes(from, to, pattern = TOKENS) {
+  const tokens = tokenDiff(from, to, pattern);
   return tokens ? decoded(tokens) : byLetters(from, to);
 }
 
@@ -97,7 +99,7 @@ function changes(from, to) {
 // versions write the same text.
 function union(mine, theirs) {
   const [first, second] = mine <= theirs ? [mine, theirs] : [theirs, mine];
-  return changes(first, second)
+  return changes(first, second, TYPED)
     .map(([, text]) => text)
     .join('');
 }

@@ -108,24 +108,18 @@ function takeFile(note, answer, run, versions = remember) {
   Object.assign(note, { eol, onDisk, mtime: settledTime(run, answer.modified), versions: versions(note.versions, text) });
 }
 
-function mergeOutside(note, answer, text, run) {
-  const merged = mergedWith(note, text);
-  if (merged === null) {
-    note.dirty = true;
-    conflict(note, answer.modified);
-    return;
-  }
-  takeFile(note, answer, run);
-  takeMerged(note, merged, text);
-  run.changed = true;
-  if (note.dirty) writeNote(note);
-}
-
 // An outside text that comes from a version before the note's last writes (the other side had
-// not seen them) is merged in and written, so those writes stay in the note's file.
+// not seen them) is merged in and written, so those writes stay in the note's file. Where both
+// changed the same text, the outside one is taken as it is: writing this one back would start
+// a round of copies with the other side, and it is in the copy that the other side's write, or
+// its sync client, kept.
 function takeOutside(note, answer, text, run) {
-  if (missesOwn(note.versions ?? [], text)) {
-    mergeOutside(note, answer, text, run);
+  const merged = missesOwn(note.versions ?? [], text) ? mergedWith(note, text) : null;
+  if (merged !== null) {
+    takeFile(note, answer, run);
+    takeMerged(note, merged, text);
+    run.changed = true;
+    if (note.dirty) writeNote(note);
     return;
   }
   note.text = text;

@@ -53,6 +53,9 @@ test('edits of both sides in different places merge with each edit once, from th
 });
 
 test('both sides typing at one place keep every word once; changes of the same text do not merge', () => {
+  // A note that ends with a line break, as a new one does.
+  const open = merge('# Plan\n', '# Plan\n a1 a2', '# Plan\n b1');
+  assert.deepEqual(open, { text: '# Plan\n a1 a2 b1', clean: true });
   const base = '# Plan\na1 b1';
   const appended = merge(base, `${base} a2 a3`, `${base} b2`);
   assert.equal(appended.clean, true);
