@@ -260,6 +260,7 @@ async function mergeCopy(run, note, entry) {
 }
 
 function addFile(run, answer) {
+  fits(answer.name);
   // A note may have been written under this name while it was read.
   if (byName(answer.name)) return;
   state.notes.push({ ...noteOfFile(answer), mtime: settledTime(run, answer.modified) });
@@ -270,7 +271,6 @@ async function addNew(run, entry, lookup) {
   if (knownTooLarge(entry)) return;
   const answer = await readOrNull(run, entry.name, entry);
   if (!answer || !run.here()) return;
-  fits(answer.name);
   const renamed = renamedNote(fromFile(answer).text, lookup);
   if (!renamed || !(await mergeRenamed(run, renamed, entry, answer))) addFile(run, answer);
 }
