@@ -1,7 +1,7 @@
 // Three-way merge of a note's text with an outside version, by what each side changed since the
 // newest version both share. Only where both sides changed the same text is there no merge: the
 // caller keeps the outside version as a copy then.
-import { DIFF_DELETE, DIFF_EQUAL, diff_match_patch as DiffMatchPatch } from 'diff-match-patch';
+import { DIFF_DELETE, DIFF_EQUAL, DIFF_INSERT, diff_match_patch as DiffMatchPatch } from 'diff-match-patch';
 
 // Enough to reach back past the writes that another side has not seen yet: the newest ones
 // close together, older ones ever further apart (a machine offline for a while took one of
@@ -116,10 +116,10 @@ export function baseOf(versions, theirs) {
 }
 
 // Whether the incoming text lacks what this side wrote: a write of its own came after the base.
-// A text that is one of the versions exactly is another side going back to it.
+// Also when it is one of the versions exactly: a sync client may bring an older one back.
 export function missesOwn(versions, theirs) {
   const base = baseOf(versions, theirs);
-  return Boolean(base) && base.cost > 0 && versions.slice(base.at + 1).some((version) => version.own);
+  return Boolean(base) && versions.slice(base.at + 1).some((version) => version.own);
 }
 
 // The versions of a note that took the incoming text as it is: those after its base are no
@@ -185,5 +185,20 @@ export function merge(base, mine, theirs) {
   return { text, clean: true };
 }
 
-// Where an offset in `from` stands in `to`.
-export const mapOffset = (from, to, offset) => (from === to ? offset : dmp.diff_xIndex(byLetters(from, to), offset));
+// Where an offset in `from` stands in `to`: before text put in right there, so that a word
+// typed half when the other side's text came in goes on where it was typed.
+export function mapOffset(from, to, offset) {
+  let a = 0;
+  let b = 0;
+  for (const [op, text] of dmp.diff_main(from, to, false)) {
+    if (op === DIFF_INSERT) {
+      if (a === offset) return b;
+      b += text.length;
+    } else if (a + text.length >= offset) return op === DIFF_EQUAL ? b + offset - a : b;
+    else {
+      a += text.length;
+      if (op === DIFF_EQUAL) b += text.length;
+    }
+  }
+  return b;
+}

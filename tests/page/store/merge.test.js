@@ -48,7 +48,7 @@ test('edits of both sides in different places merge with each edit once, from th
     assert.equal(base.text, seen, `seed ${seed}: the base`);
     assert.deepEqual(merge(base.text, mine, theirs), { text: merged, clean: true }, `seed ${seed}`);
     // Only a side that wrote after what the other one saw misses something.
-    assert.equal(missesOwn(versions, theirs), seen !== mine && theirs !== seen, `seed ${seed}: misses its own`);
+    assert.equal(missesOwn(versions, theirs), seen !== mine, `seed ${seed}: misses its own`);
   }
 });
 
@@ -87,17 +87,24 @@ test('a note keeps a few versions, older ones further apart, its own writes mark
   assert.deepEqual(remember([{ text: 'a', seq: 1 }], 'a', true), [{ text: 'a', seq: 1, own: true }], 'a read text written back is its own');
 });
 
-test('a reload keeps only the ancestors of the text it takes; a version known exactly is no miss', () => {
+test('a reload keeps only the ancestors of the text it takes', () => {
   const mine = [{ text: 'P', seq: 1 }, { text: 'P a1', seq: 2, own: true }, { text: 'P a1 a2', seq: 3, own: true }];
   assert.deepEqual(reloaded(mine, 'P a1 b1').map((version) => version.text), ['P', 'P a1', 'P a1 b1']);
-  assert.equal(missesOwn(mine, 'P a1'), false, 'a known version comes back: another side went back to it');
+  assert.equal(missesOwn(mine, 'P a1'), true, 'an older version comes back, as a sync client may bring it');
   assert.equal(missesOwn([{ text: 'P' }, { text: 'P neu' }], 'P wieder'), false, 'only read versions: nothing of its own to miss');
 });
 
-test('the caret keeps its place in the text around it when the text changes', () => {
-  assert.equal(mapOffset('ab cd', 'ab XY cd', 4), 7);
-  assert.equal(mapOffset('ab cd', 'ab cd XY', 2), 2);
-  assert.equal(mapOffset('ab cd', 'ab cd', 3), 3);
+test('the caret keeps its place in the text around it, before text put in right there', () => {
+  for (const [from, to, offset, expected] of [
+    ['ab cd', 'ab XY cd', 4, 7],
+    ['ab cd', 'ab cd XY', 2, 2],
+    ['ab cd', 'ab cd', 3, 3],
+    ['P a00', 'P a00 b1', 5, 5],
+    ['ab cd', 'cd', 1, 0],
+    ['', 'x', 0, 0],
+  ]) {
+    assert.equal(mapOffset(from, to, offset), expected, `${from} → ${to} at ${offset}`);
+  }
 });
 
 test('conflict copies of the common sync clients name their note; other names do not', () => {
