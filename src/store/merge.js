@@ -88,17 +88,36 @@ function distance(from, to) {
   return cost;
 }
 
+// A word that one side typed on from where the other side's version had it ("a00" made
+// "a0013x") is text put in after it, not the word replaced: the letters of a word replaced by
+// another are compared too.
+function refined(diffs) {
+  const out = [];
+  for (let i = 0; i < diffs.length; i++) {
+    const [op, text] = diffs[i];
+    const next = diffs[i + 1];
+    if (op === DIFF_DELETE && next?.[0] === DIFF_INSERT && !/\s/.test(text + next[1])) {
+      out.push(...dmp.diff_main(text, next[1], false));
+      i += 1;
+    } else out.push(diffs[i]);
+  }
+  return out;
+}
+
 function changes(from, to, pattern = TOKENS) {
   const tokens = tokenDiff(from, to, pattern);
-  return tokens ? decoded(tokens) : byLetters(from, to);
+  return tokens ? refined(decoded(tokens)) : byLetters(from, to);
 }
+
+// Letters that go on with the word before come first.
+const order = (text) => (/^\S/.test(text) ? 0 : 1);
 
 // Two texts put in at one place: every word of both, those they share once, so a base older
 // than the one both share (its versions between are thinned out) gives no word twice. In the
 // same order on every side, whichever is mine there: two machines that merge the same two
 // versions write the same text.
 function union(mine, theirs) {
-  const [first, second] = mine <= theirs ? [mine, theirs] : [theirs, mine];
+  const [first, second] = order(mine) < order(theirs) || (order(mine) === order(theirs) && mine <= theirs) ? [mine, theirs] : [theirs, mine];
   return changes(first, second, TYPED)
     .map(([, text]) => text)
     .join('');

@@ -170,7 +170,8 @@ async function soak(t, setting) {
       `twice ${verdicts.map((v) => v.twice.length).join(' / ')}; torn ${verdicts.map((v) => v.torn.length).join(' / ')}; ` +
       `extra note files per side ${copies.join(' / ')}; Syncthing conflict copies merged and trashed ${trashedCopies.join(' / ')}; ` +
       `merge notices ${told.map((n) => n.merged).join(' / ')}; copies kept by the programs ${told.map((n) => n.kept).join(' / ')}` +
-      (settled ? '' : `; not in step: ${dirs.map((dir) => JSON.stringify(Object.keys(noteFiles(dir)))).join(' / ')}`),
+      (settled ? '' : `; not in step: ${dirs.map((dir) => JSON.stringify(Object.keys(noteFiles(dir)))).join(' / ')}`) +
+      (verdicts[0].torn.length ? `; torn on side a: ${verdicts[0].torn.slice(0, 5).join(', ')}` : ''),
   );
 
   assert.ok(settled, 'every folder in step');

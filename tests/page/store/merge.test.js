@@ -61,6 +61,9 @@ test('both sides typing at one place keep every word once; changes of the same t
   assert.equal(appended.clean, true);
   assert.deepEqual(appended.text.split(/\s+/).sort(), ['#', 'Plan', 'a1', 'a2', 'a3', 'b1', 'b2']);
   assert.equal(merge(base, `${base} b2`, `${base} a2 a3`).text, appended.text, 'both machines write the same merge');
+  // A word written half: typed on here, another word put after it there.
+  assert.deepEqual(merge('# Plan\n a00', '# Plan\n a0013x', '# Plan\n a00 b1'), { text: '# Plan\n a0013x b1', clean: true });
+  assert.deepEqual(merge('# Plan\n a00', '# Plan\n a00 b1', '# Plan\n a0013x'), { text: '# Plan\n a0013x b1', clean: true });
   // From a base older than the one both share (versions between were thinned out).
   const older = merge('# Plan\na1', `${base} a2 a3`, `${base} b2`);
   assert.deepEqual(older.text.split(/\s+/).sort(), ['#', 'Plan', 'a1', 'a2', 'a3', 'b1', 'b2']);
