@@ -89,17 +89,17 @@ function distance(from, to) {
 }
 
 // A word that one side typed on from where the other side's version had it ("a00" made
-// "a0013x") is text put in after it, not the word replaced: the letters of a word replaced by
-// another are compared too.
+// "a0013x") is text put in after it, not the word replaced; a word cut short, text taken away.
 function refined(diffs) {
   const out = [];
   for (let i = 0; i < diffs.length; i++) {
     const [op, text] = diffs[i];
-    const next = diffs[i + 1];
-    if (op === DIFF_DELETE && next?.[0] === DIFF_INSERT && !/\s/.test(text + next[1])) {
-      out.push(...dmp.diff_main(text, next[1], false));
-      i += 1;
-    } else out.push(diffs[i]);
+    const next = diffs[i + 1]?.[1];
+    const word = op === DIFF_DELETE && diffs[i + 1]?.[0] === DIFF_INSERT && !/\s/.test(text + next);
+    if (word && next.startsWith(text)) out.push([DIFF_EQUAL, text], [DIFF_INSERT, next.slice(text.length)]);
+    else if (word && text.startsWith(next)) out.push([DIFF_EQUAL, next], [DIFF_DELETE, text.slice(next.length)]);
+    else out.push(diffs[i]);
+    if (out.at(-1) !== diffs[i]) i += 1;
   }
   return out;
 }
