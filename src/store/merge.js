@@ -96,7 +96,7 @@ function refined(diffs) {
     const [op, text] = diffs[i];
     const next = diffs[i + 1]?.[1];
     const word = op === DIFF_DELETE && diffs[i + 1]?.[0] === DIFF_INSERT && !/\s/.test(text + next);
-    if (word && next.startsWith(text)) out.push([DIFF_EQUAL, text], [DIFF_INSERT, next.slice(text.length)]);
+    if (word && next.startsWith(text)) out.push([DIFF_EQUAL, text], [DIFF_INSERT, next.slice(text.length), true]);
     else if (word && text.startsWith(next)) out.push([DIFF_EQUAL, next], [DIFF_DELETE, text.slice(next.length)]);
     else out.push(diffs[i]);
     if (out.at(-1) !== diffs[i]) i += 1;
@@ -109,15 +109,15 @@ function changes(from, to, pattern = TOKENS) {
   return tokens ? refined(decoded(tokens)) : byLetters(from, to);
 }
 
-// Letters that go on with the word before come first.
-const order = (text) => (/^\S/.test(text) ? 0 : 1);
-
 // Two texts put in at one place: every word of both, those they share once, so a base older
 // than the one both share (its versions between are thinned out) gives no word twice. In the
 // same order on every side, whichever is mine there: two machines that merge the same two
 // versions write the same text.
+// Letters that go on with the word before come first.
 function union(mine, theirs) {
-  const [first, second] = order(mine) < order(theirs) || (order(mine) === order(theirs) && mine <= theirs) ? [mine, theirs] : [theirs, mine];
+  const order = (change) => (change.goesOn ? 0 : 1);
+  const mineFirst = order(mine) < order(theirs) || (order(mine) === order(theirs) && mine.insert <= theirs.insert);
+  const [first, second] = mineFirst ? [mine.insert, theirs.insert] : [theirs.insert, mine.insert];
   return changes(first, second, TYPED)
     .map(([, text]) => text)
     .join('');
@@ -153,16 +153,17 @@ export function reloaded(versions, theirs) {
 function spans(diffs) {
   const out = [];
   let at = 0;
-  for (const [op, text] of diffs) {
+  for (const [op, text, goesOn] of diffs) {
     if (op === DIFF_EQUAL) {
       at += text.length;
       continue;
     }
     const last = out.at(-1);
-    const change = last && last.to === at ? last : { from: at, to: at, insert: '' };
+    const change = last && last.to === at ? last : { from: at, to: at, insert: '', goesOn: false };
     if (change !== last) out.push(change);
     if (op === DIFF_DELETE) change.to = at += text.length;
     else change.insert += text;
+    if (goesOn) change.goesOn = true;
   }
   return out;
 }
@@ -198,7 +199,7 @@ export function merge(base, mine, theirs) {
     const mineThere = inserts(change) && myChanges.find((other) => inserts(other) && other.from === change.from);
     if (mineThere) {
       const start = from - mineThere.insert.length;
-      text = text.slice(0, start) + union(mineThere.insert, change.insert) + text.slice(from);
+      text = text.slice(0, start) + union(mineThere, change) + text.slice(from);
     } else text = text.slice(0, from) + change.insert + text.slice(from + change.to - change.from);
   }
   return { text, clean: true };
