@@ -87,8 +87,10 @@ test("a sync client's conflict copy of a note is merged into it and moved to the
   const copy = 'Plan.sync-conflict-20261217-073015-ABCDEF7.calc';
   writeFileSync(join(dir, copy), 'Plan\neins drei');
   await waitFor(() => !existsSync(join(dir, copy)), 'the copy taken in', POLL_WAIT * 2);
-  await waitFor(() => read(join(dir, 'Plan.calc')) === 'Plan\neins zwei drei', 'both words in the note\'s file');
-  assert.equal(await editorText(app), 'Plan\neins zwei drei');
+  // Both sides' words at one place come in the same order on every machine.
+  const merged = 'Plan\neins drei zwei';
+  await waitFor(() => read(join(dir, 'Plan.calc')) === merged, 'both words in the note\'s file');
+  assert.equal(await editorText(app), merged);
   assert.deepEqual(calcFiles(dir), ['Andere.calc', 'Plan.calc']);
   const trash = readdirSync(join(dir, '.papierkorb'));
   assert.equal(trash.length, 1);
