@@ -49,8 +49,9 @@ test-unit:
 test-e2e:
 	@if [ -n "$(E2E_TESTS)" ]; then node --test --test-concurrency=1 $(REPORT) $(E2E_TESTS) || $(FAILURES); fi
 
-# Two programs on two folders that real Syncthing instances keep in step, typing for a minute.
-# It runs long, so it is kept out of `make test`.
+# Programs on folders that real Syncthing instances keep in step, typing for a minute in each of
+# the settings people run (Syncthing's defaults, three machines, one offline for a while). It
+# runs long, so it is kept out of `make test`.
 soak: build
 	@node --test $(REPORT) tests/e2e/syncthing.soak.js || $(FAILURES)
 

@@ -7,7 +7,7 @@ export const listNotes = (dir) => invoke('list_notes', { dir });
 // {token, files}, with files null when nothing in the folder changed since.
 export const listMeta = (dir, since) => invoke('list_meta', { dir, since });
 export const readNote = (dir, name) => invoke('read_note', { dir, name });
-// `expected`: what the page last read or wrote of the old name's file ({modified, size}), or null.
+// `expected`: what the page last read or wrote of the old name's file ({modified, size, hash}), or null.
 export const writeNote = (dir, name, oldName, text, expected = null) =>
   invoke('write_note', { dir, name, oldName, text, expected });
 export const keepNote = (dir, name, keepName) => invoke('keep_note', { dir, name, keepName });

@@ -12,6 +12,7 @@ import { convertNotes } from './convert.js';
 import { askUser, dlgOpen } from './dialogs.js';
 import { changed, emit } from './events.js';
 import { firstPath } from './export.js';
+import { mapOffset } from './merge.js';
 import { blankNote, cur, keepText, loadDir, newNote, removeNote, resetState } from './notes.js';
 import { NOTE_MAX_BYTES, sizeText, tooLargeForNote } from './oversize.js';
 import { canWrite, flushAll, save, saveSettings } from './save.js';
@@ -217,6 +218,20 @@ export function reloadOpen(text) {
   evaluateOpen();
   history.reset(context.sel);
   changed('reload', { lines: true, sel: true });
+}
+
+// An outside version merged into a note: the open note's editor takes the merged text, its
+// selection kept on the same characters. The start-up subscribes it to the store's 'merged'.
+export function mergedIn({ note }) {
+  if (note.id === state.active) {
+    const at = (offset) => mapOffset(context.text, note.text, offset);
+    context.sel = { s: at(context.sel.s), e: at(context.sel.e) };
+    context.text = note.text;
+    evaluateOpen();
+    history.reset(context.text, context.sel);
+    changed('reload', { lines: true, sel: true });
+  }
+  changed('list', { list: 'now' });
 }
 
 // Takes `note` out of the page; when it was the open one, the first note left opens instead (a

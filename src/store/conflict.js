@@ -1,11 +1,13 @@
-// A note changed here while its file changed outside: the outside version moves aside, bytes
+// A note changed here while its file changed outside: both versions are merged from the newest
+// one they share; where both changed the same text, the outside version moves aside, bytes
 // untouched, as a note of its own, and the user's text stays in the open note under its file.
 import { context } from '../context.js';
 import { clockText, dayText } from '../engine/rates.js';
 import * as host from '../host/commands.js';
 import { t } from '../texts/texts.js';
 import { changed, emit } from './events.js';
-import { diskState } from './disk.js';
+import { diskState, fromFile } from './disk.js';
+import { baseOf, merge, remember } from './merge.js';
 import { noteOfFile } from './notes.js';
 import { titleOf } from './titles.js';
 import { firstMet, NOT_UTF8 } from './unreadable.js';
@@ -48,18 +50,48 @@ async function showKept(dir, note, kept) {
   emit('notice', `${t('extConflict', titleOf(note.text))}. ${where}`);
 }
 
-// A file whose time moved on while its content stayed as the page saw it (a sync client or an
-// editor touched it): the page takes the new time and writes on, keeping nothing aside.
-export async function seenAgain(note) {
-  let answer;
+// The note's text with an outside text's changes since the newest version both share, or null
+// where both changed the same text.
+export function mergedWith(note, theirs) {
+  const base = baseOf(note.versions ?? [], theirs);
+  if (!base) return null;
+  const { text, clean } = merge(base.text, note.text, theirs);
+  return clean ? text : null;
+}
+
+// The note takes a merged text, which holds the outside one; the open note's editor follows it.
+export function takeMerged(note, text, theirs) {
+  note.versions = remember(note.versions, theirs);
+  if (text === note.text) return;
+  note.text = text;
+  note.updated = Date.now();
+  note.dirty = true;
+  emit('merged', { note });
+  if (text !== theirs) emit('notice', t('extMerged', titleOf(text)));
+}
+
+// A write found the file changed since the page saw it. Resolves to how the note met it: 'seen'
+// (only its time moved on: a sync client or an editor touched it), 'merged', 'kept' (the outside
+// version moved aside) or null (nothing done; the note stays changed).
+export async function meetOutside(note) {
+  let answer = null;
   try {
     answer = await host.readNote(context.notesDir, note.file);
   } catch {
-    return false;
+    // Unreadable now: kept aside as it is, never written over.
   }
-  if (answer.text !== note.onDisk?.text) return false;
+  if (answer?.text === note.onDisk?.text) {
+    note.onDisk = diskState(answer.text, answer.modified);
+    return 'seen';
+  }
+  const theirs = answer && fromFile(answer).text;
+  const merged = answer && mergedWith(note, theirs);
+  if (merged === null || merged === undefined) return (await keepOutside(note)) ? 'kept' : null;
   note.onDisk = diskState(answer.text, answer.modified);
-  return true;
+  note.mtime = answer.modified;
+  takeMerged(note, merged, theirs);
+  if (note.text === theirs) note.dirty = false;
+  return 'merged';
 }
 
 // Resolves to whether the note may write on: its file is out of the way then, and the next

@@ -1,7 +1,8 @@
 // A note file as the disk holds it: its own line ends, and what the page last read or wrote of
-// it (time, size and content): a write sends time and size, so that it never replaces a version
-// it has not seen.
+// it (time, size and content): a write sends time, size and a hash of the content, so that it
+// never replaces a version it has not seen.
 import { lf } from './export.js';
+import { fnv1a } from './hash.js';
 
 const encoder = new TextEncoder();
 const END_RE = /\r\n?|\n/;
@@ -13,7 +14,8 @@ const eolOf = (raw) => END_RE.exec(raw)?.[0] ?? '\n';
 export const diskState = (raw, modified) => ({ modified, size: encoder.encode(raw).length, text: raw });
 
 // What a guarded write sends of it.
-export const expectedOf = (onDisk) => (onDisk ? { modified: onDisk.modified, size: onDisk.size } : null);
+export const expectedOf = (onDisk) =>
+  onDisk ? { modified: onDisk.modified, size: onDisk.size, hash: fnv1a(onDisk.text) } : null;
 
 // An answered NoteFile as the note takes it: lines split at CR, LF or CRLF.
 export const fromFile = (file) => ({

@@ -6,10 +6,12 @@ import * as host from '../host/commands.js';
 import { DEMO } from '../texts/demo.js';
 import { t } from '../texts/texts.js';
 import { fromFile } from './disk.js';
+import { remember } from './merge.js';
 import { emit } from './events.js';
 import { resolveNotesDir } from './folder.js';
 import { forgetAll, isTooLarge, tooLargeNotice } from './oversize.js';
 import { initialSettings, parseSettings, stateSettings, withFallbacks } from './settings.js';
+import { nameKey } from './titles.js';
 
 const { state } = context;
 const DEMO_AGE_MS = 1000;
@@ -48,19 +50,25 @@ export function demoNotes() {
 
 // A clean note made from a file the host answered.
 export function noteOfFile(file) {
+  const read = fromFile(file);
   return {
     id: newId(),
     file: file.name,
-    ...fromFile(file),
+    ...read,
+    versions: remember([], read.text),
     updated: file.modified,
     mtime: file.modified,
     dirty: false,
   };
 }
 
-// The stored note when it is there (letter case counts), else the newest, the first among equals.
+// The stored note when it is there (the exact name first, else one that differs only in case or
+// composition), else the newest, the first among equals.
 function openingNote(notes, activeFile) {
-  const named = activeFile == null ? undefined : notes.find((note) => note.file === activeFile);
+  const named =
+    activeFile == null
+      ? undefined
+      : notes.find((note) => note.file === activeFile) ?? notes.find((note) => note.file && nameKey(note.file) === nameKey(activeFile));
   return named ?? notes.reduce((best, note) => (note.updated > best.updated ? note : best));
 }
 

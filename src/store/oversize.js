@@ -3,6 +3,7 @@
 // writes them, and each stays on disk as it is. The user is told once while a file stays too large.
 import { context } from '../context.js';
 import { t } from '../texts/texts.js';
+import { nameKey } from './titles.js';
 
 // The largest note file the host reads, in bytes; it holds to the same figure.
 export const NOTE_MAX_BYTES = 4_000_000;
@@ -43,21 +44,21 @@ export function forgetAll() {
 }
 
 // Whether a listed entry is a file already known too large, in the same version.
-export const knownTooLarge = (entry) => known.get(entry.name.toLowerCase())?.modified === entry.modified;
+export const knownTooLarge = (entry) => known.get(nameKey(entry.name))?.modified === entry.modified;
 
 // Records too large files ({name, modified, size}); answers the notice for those not told of yet,
 // or null.
 export function tooLargeNotice(files) {
-  const fresh = files.filter((file) => !known.has(file.name.toLowerCase()));
-  for (const file of files) known.set(file.name.toLowerCase(), { modified: file.modified });
+  const fresh = files.filter((file) => !known.has(nameKey(file.name)));
+  for (const file of files) known.set(nameKey(file.name), { modified: file.modified });
   if (!fresh.length) return null;
   return t('tooLarge', fresh.map((file) => `${file.name}.calc (${sizeText(file.size)})`).join(', '));
 }
 
 // A file that read again (it shrank) or left the folder is told of anew when it is too large
-// once more. `listed` holds the lower-cased names of the folder's listing.
+// once more. `listed` holds the keys of the folder's listing.
 export function fits(name) {
-  known.delete(name.toLowerCase());
+  known.delete(nameKey(name));
 }
 
 export function keepListed(listed) {

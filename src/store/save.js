@@ -3,9 +3,10 @@
 import { context } from '../context.js';
 import * as host from '../host/commands.js';
 import { t } from '../texts/texts.js';
-import { CHANGED_OUTSIDE, keepOutside, seenAgain } from './conflict.js';
+import { CHANGED_OUTSIDE, meetOutside } from './conflict.js';
 import { diskState, expectedOf, toFile } from './disk.js';
 import { changed, emit } from './events.js';
+import { remember } from './merge.js';
 import { notesDirSetting } from './folder.js';
 import { cur } from './notes.js';
 import { debounced, retrying } from './schedule.js';
@@ -49,7 +50,7 @@ function written(note) {
 }
 
 // Writes until the stored text is the note's text, or a write fails. A file changed outside
-// since the page saw it is moved aside first, never written over.
+// since the page saw it is merged in, or moved aside, never written over.
 async function writeUntilClean(note) {
   let kept = false;
   do {
@@ -61,15 +62,17 @@ async function writeUntilClean(note) {
       const expected = expectedOf(note.onDisk);
       answer = await host.writeNote(context.notesDir, fileTitle(note), before ?? null, bytes, expected);
     } catch (error) {
-      if (error === CHANGED_OUTSIDE && (await seenAgain(note))) continue;
-      kept = error === CHANGED_OUTSIDE && (await keepOutside(note));
-      if (kept) continue;
+      const met = error === CHANGED_OUTSIDE ? await meetOutside(note) : null;
+      kept ||= met === 'kept';
+      if (met) continue;
       if (error !== CHANGED_OUTSIDE) failed(note, error);
       return;
     }
     note.file = answer.name;
     note.mtime = answer.modified;
     note.onDisk = diskState(bytes, answer.modified);
+    note.versions = remember(note.versions, text, true);
+    note.written = Date.now();
     if (note.text === text) note.dirty = false;
     written(note);
     if (answer.name !== before && note.id === state.active) saveSettings();

@@ -7,12 +7,15 @@ import { context } from '../context.js';
 import * as host from '../host/commands.js';
 import { t } from '../texts/texts.js';
 import { dropNote, reloadOpen } from './actions.js';
+import { mergedWith, takeMerged } from './conflict.js';
+import { copyOf } from './copies.js';
 import { fromFile } from './disk.js';
+import { baseOf, missesOwn, reloaded, remember } from './merge.js';
 import { changed, emit } from './events.js';
-import { noteOfFile } from './notes.js';
+import { noteOfFile, removeNote } from './notes.js';
 import { NOTE_MAX_BYTES, fits, keepListed, knownTooLarge, refusedSize, tooLargeNotice } from './oversize.js';
 import { saveSettings, writeNote } from './save.js';
-import { titleOf } from './titles.js';
+import { nameKey, titleOf } from './titles.js';
 import { firstMet, NOT_UTF8 } from './unreadable.js';
 
 const { state } = context;
@@ -27,11 +30,8 @@ let round = { dir: null, token: 0, quiet: 0 };
 // The round a poll of `dir` names to the host; 0 asks for a listing.
 const sinceOf = (last, dir, full) => (full || last.dir !== dir || last.quiet >= FULL_EVERY ? 0 : last.token);
 
-// File names compare without letter case, the same way in every locale.
-const keyOf = (name) => name.toLowerCase();
-
 // The listed entries by key; of two names that differ only in case, the later one wins.
-const byKey = (listing) => new Map(listing.map((entry) => [keyOf(entry.name), entry]));
+const byKey = (listing) => new Map(listing.map((entry) => [nameKey(entry.name), entry]));
 
 // What the poll knew of a note when its listing request went out.
 export const seenOf = (note) => ({ file: note.file, mtime: note.mtime, saving: note.saving });
@@ -47,9 +47,15 @@ export const isStale = (note, seen) =>
 export function decide(note, entry, { open, stale }) {
   if (!note.file || stale) return 'skip';
   if (!entry) return note.dirty || open ? 'keep' : 'drop';
-  if (entry.modified <= (note.mtime ?? 0) + 1) return 'none';
+  if (sameFile(note, entry)) return 'none';
   return note.dirty ? 'conflict' : 'reload';
 }
+
+// A file is as the note last saw it while its time (to the millisecond a file system may round
+// to) and its size, where both are known, are. A time set back is a change too: a copy that
+// keeps times, a restored backup, another machine's clock.
+const sameSize = (note, entry) => entry.size === undefined || note.onDisk === undefined || entry.size === note.onDisk.size;
+const sameFile = (note, entry) => Math.abs(entry.modified - (note.mtime ?? 0)) <= 1 && sameSize(note, entry);
 
 // Another program may still be writing a file in place: a read can catch half of it under the
 // same millisecond as the finished file. A file younger than this is read again at the next poll:
@@ -71,7 +77,7 @@ function readOutcome(note, sentText, text) {
 
 // Listed files that no note stands for, in listing order; `known` holds keys.
 const unknownEntries = (listing, lookup, known) =>
-  listing.filter((entry) => lookup.get(keyOf(entry.name)) === entry && !known.has(keyOf(entry.name)));
+  listing.filter((entry) => lookup.get(nameKey(entry.name)) === entry && !known.has(nameKey(entry.name)));
 
 // One poll: what it reads from and how it tells that the folder changed under it.
 function pollOf(dir) {
@@ -96,15 +102,29 @@ function conflict(note, modified) {
 }
 
 // What the page now knows of the file it just read.
-function takeFile(note, answer, run) {
-  const { eol, onDisk } = fromFile(answer);
-  Object.assign(note, { eol, onDisk, mtime: settledTime(run, answer.modified) });
+// `versions`: how the note's versions go on with the file's text.
+function takeFile(note, answer, run, versions = remember) {
+  const { text, eol, onDisk } = fromFile(answer);
+  Object.assign(note, { eol, onDisk, mtime: settledTime(run, answer.modified), versions: versions(note.versions, text) });
 }
 
+// An outside text that comes from a version before the note's last writes (the other side had
+// not seen them) is merged in and written, so those writes stay in the note's file. Where both
+// changed the same text, the outside one is taken as it is: writing this one back would start
+// a round of copies with the other side, and it is in the copy that the other side's write, or
+// its sync client, kept.
 function takeOutside(note, answer, text, run) {
+  const merged = missesOwn(note.versions ?? [], text) ? mergedWith(note, text) : null;
+  if (merged !== null) {
+    takeFile(note, answer, run);
+    takeMerged(note, merged, text);
+    run.changed = true;
+    if (note.dirty) writeNote(note);
+    return;
+  }
   note.text = text;
   note.updated = answer.modified;
-  takeFile(note, answer, run);
+  takeFile(note, answer, run, reloaded);
   run.changed = true;
   if (note.id !== state.active) return;
   reloadOpen(text);
@@ -180,15 +200,91 @@ const STEPS = {
   },
 };
 
-async function addNew(run, entry) {
+// A sync client's conflict copy of a note, or a note renamed on another machine (its title line
+// edited there) while it changed here, is merged into the note; the file that is left over goes
+// to the trash folder once the merged note is written. Where both changed the same text, the
+// file stays a note of its own.
+async function mergeFile(run, note, leftOver, merged, theirs) {
+  takeMerged(note, merged, theirs);
+  run.changed = true;
+  if (note.dirty) await writeNote(note);
+  if (note.failed || !run.here()) return;
+  await removeNote({ file: leftOver });
+}
+
+const byName = (name) => state.notes.find((note) => note.file && nameKey(note.file) === nameKey(name));
+
+// The note a new file is a renamed version of: its title differs (a copy keeps it), the note
+// was renamed here lately, or its file went away or is being written (a rename there while it
+// is typed into here), and the file descends from one of its versions: less than half of its
+// words differ.
+const RENAME_WINDOW_MS = 60_000;
+function renamedNote(theirs, lookup) {
+  const title = titleOf(theirs);
+  const words = theirs.match(/\S+/g)?.length ?? 0;
+  let best = null;
+  for (const note of state.notes) {
+    if (!note.file || note.saving || titleOf(note.text) === title) continue;
+    const renamedHere = (note.versions ?? []).some((version) => titleOf(version.text) !== titleOf(note.text));
+    const busyHere = !lookup.has(nameKey(note.file)) || Date.now() - (note.written ?? 0) < RENAME_WINDOW_MS;
+    if (!renamedHere && !busyHere) continue;
+    const base = baseOf(note.versions ?? [], theirs);
+    if (base && base.cost * 2 < words && (!best || base.cost < best.cost)) best = { note, cost: base.cost };
+  }
+  return best?.note ?? null;
+}
+
+// Answers whether the file was merged into a note.
+async function mergeRenamed(run, note, entry, answer) {
+  const read = fromFile(answer);
+  const merged = mergedWith(note, read.text);
+  if (merged === null) return false;
+  // The merged note keeps the file whose title it has.
+  const adopt = titleOf(merged) === titleOf(read.text);
+  const leftOver = adopt ? note.file : entry.name;
+  if (adopt) {
+    Object.assign(note, { file: answer.name, eol: read.eol, onDisk: read.onDisk, mtime: settledTime(run, answer.modified) });
+    if (note.id === state.active) saveSettings();
+  }
+  await mergeFile(run, note, leftOver, merged, read.text);
+  return true;
+}
+
+async function mergeCopy(run, note, entry) {
+  const answer = await readOrNull(run, entry.name, entry);
+  if (!answer || !run.here() || !listed(note)) return;
+  const theirs = fromFile(answer).text;
+  const merged = mergedWith(note, theirs);
+  if (merged === null) addFile(run, answer);
+  else await mergeFile(run, note, entry.name, merged, theirs);
+}
+
+function addFile(run, answer) {
+  fits(answer.name);
+  // A note may have been written under this name while it was read.
+  if (byName(answer.name)) return;
+  state.notes.push({ ...noteOfFile(answer), mtime: settledTime(run, answer.modified) });
+  run.changed = true;
+}
+
+async function addNew(run, entry, lookup) {
   if (knownTooLarge(entry)) return;
   const answer = await readOrNull(run, entry.name, entry);
   if (!answer || !run.here()) return;
-  fits(answer.name);
-  // A note may have been written under this name while it was read.
-  if (state.notes.some((note) => note.file && keyOf(note.file) === keyOf(answer.name))) return;
-  state.notes.push({ ...noteOfFile(answer), mtime: settledTime(run, answer.modified) });
-  run.changed = true;
+  const renamed = renamedNote(fromFile(answer).text, lookup);
+  if (!renamed || !(await mergeRenamed(run, renamed, entry, answer))) addFile(run, answer);
+}
+
+// A conflict copy of a note that is being written now waits for the next poll.
+function newFile(run, entry, lookup) {
+  const original = copyOf(entry.name);
+  const owner = original === null ? null : byName(original);
+  if (!owner) return addNew(run, entry, lookup);
+  if (owner.saving) {
+    run.settled = false;
+    return null;
+  }
+  return mergeCopy(run, owner, entry);
 }
 
 async function follow(run, full) {
@@ -207,7 +303,7 @@ async function follow(run, full) {
   for (const note of walked) {
     if (!run.here()) return;
     if (!present.has(note)) continue;
-    const entry = note.file ? lookup.get(keyOf(note.file)) : undefined;
+    const entry = note.file ? lookup.get(nameKey(note.file)) : undefined;
     const stale = isStale(note, seen.get(note));
     if (stale) run.settled = false;
     const step = decide(note, entry, { open: note.id === state.active, stale });
@@ -219,11 +315,11 @@ async function follow(run, full) {
   }
   // Names the poll knew when it asked count as known too: a note renamed meanwhile is no new file.
   const known = new Set(
-    [...seen.values(), ...state.notes].filter((note) => note.file).map((note) => keyOf(note.file)),
+    [...seen.values(), ...state.notes].filter((note) => note.file).map((note) => nameKey(note.file)),
   );
   for (const entry of unknownEntries(listing, lookup, known)) {
     if (!run.here()) return;
-    await addNew(run, entry);
+    await newFile(run, entry, lookup);
   }
   if (!run.here()) return;
   if (run.changed) changed('list', { list: 'now' });

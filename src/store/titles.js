@@ -35,6 +35,10 @@ export function fileTitle(note) {
   return titleOf(note.text).replace(FORBIDDEN_RUN, '-').trim();
 }
 
+// Two names stand for one note when they differ only in letter case or in how their letters are
+// composed (a sync client from another system may write "Übersicht" decomposed).
+export const nameKey = (name) => name.normalize('NFC').toLowerCase();
+
 export function exportName(title, suffix) {
   return `${title.replace(FORBIDDEN_RUN, '').trim() || t('noteFallback')}${suffix}.txt`;
 }

@@ -1,7 +1,9 @@
 // Outside changes that meet the user's own, on the real program: neither version is ever written
-// over, the outside one is kept as a note of its own, and files the page cannot read stay as they are.
+// over; changes in different places are merged, a sync client's conflict copy is merged and
+// trashed, an outside version that changed the same text is kept as a note of its own, and files
+// the page cannot read stay as they are.
 import assert from 'node:assert/strict';
-import { existsSync, readdirSync, readFileSync, writeFileSync } from 'node:fs';
+import { existsSync, readdirSync, readFileSync, statSync, utimesSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { test } from 'node:test';
 import { Key } from 'selenium-webdriver';
@@ -47,30 +49,73 @@ test('an outside write just after a poll and one key: both texts stay in files, 
   assert.deepEqual(await rowFiles(app), ['Plan.calc', kept].sort());
 });
 
-test('typing through outside changes keeps every version as a note and nothing goes to the trash', async (t) => {
-  const app = await launch(t, { prepare: notesFolder([['Plan', 'Plan\n', now - 60]]) });
+test('typing through outside changes that add elsewhere merges them into the note, keeping nothing aside', async (t) => {
+  const app = await launch(t, { prepare: notesFolder([['Plan', 'Plan\nhier:\ndort:', now - 60]]) });
   const dir = notesOf(app.folders);
   await firstSaveRun(app);
   await watchPage(app);
-  await keys(app, Key.chord(Key.CONTROL, Key.END));
-  const outside = ['Plan\naußen eins', 'Plan\naußen zwei', 'Plan\naußen drei'];
+  await keys(app, Key.chord(Key.CONTROL, Key.HOME), Key.ARROW_DOWN, Key.END);
+  // Another editor adds a word to the last line of what the file holds, while the user types
+  // into the line above.
+  const outside = [];
   let typed = '';
-  for (const [i, text] of outside.entries()) {
-    await keys(app, `${i}a `);
-    typed += `${i}a `;
-    writeFileSync(join(dir, 'Plan.calc'), text);
-    await keys(app, `${i}b `);
-    typed += `${i}b `;
-    // The next outside change comes once this one is kept.
-    await waitFor(() => keptFiles(dir).length === i + 1, `outside version ${i + 1} kept`, POLL_WAIT);
+  for (let i = 0; i < 3; i++) {
+    await keys(app, ` ${i}a`);
+    typed += ` ${i}a`;
+    outside.push(`${i}x`);
+    writeFileSync(join(dir, 'Plan.calc'), `${read(join(dir, 'Plan.calc'))} ${i}x`);
+    await keys(app, ` ${i}b`);
+    typed += ` ${i}b`;
+    const merged = `Plan\nhier:${typed}\ndort: ${outside.join(' ')}`;
+    await waitFor(() => read(join(dir, 'Plan.calc')) === merged, `outside change ${i + 1} merged into the file`, POLL_WAIT * 2);
   }
-  const mine = `Plan\n${typed}`;
-  await waitFor(() => read(join(dir, 'Plan.calc')) === mine, 'the typed text in its file');
-  assert.equal(await editorText(app), mine);
-  const keptTexts = keptFiles(dir).map((name) => read(join(dir, name))).sort();
-  assert.deepEqual(keptTexts, [...outside].sort());
-  await waitFor(async () => (await titles(app)).length === 4, 'every version a row');
+  assert.equal(await editorText(app), read(join(dir, 'Plan.calc')));
+  assert.deepEqual(calcFiles(dir), ['Plan.calc']);
+  await waitFor(async () => (await notices(app)).length, 'the notice');
+  assert.ok((await notices(app)).every((text) => text === '„Plan“ wurde auch außerhalb geändert – beide Fassungen sind zusammengeführt'));
   assert.equal(existsSync(join(dir, '.papierkorb')), false);
+});
+
+test("a sync client's conflict copy of a note is merged into it and moved to the trash folder", async (t) => {
+  const app = await launch(t, { prepare: notesFolder([['Plan', 'Plan\neins', now - 60], ['Andere', 'Andere', now - 120]]) });
+  const dir = notesOf(app.folders);
+  await firstSaveRun(app);
+  await watchPage(app);
+  await keys(app, Key.chord(Key.CONTROL, Key.END), ' zwei');
+  await waitFor(() => read(join(dir, 'Plan.calc')) === 'Plan\neins zwei', 'the typed word in its file');
+  // Another machine typed into the version before, and its sync client kept that as a copy.
+  const copy = 'Plan.sync-conflict-20261217-073015-ABCDEF7.calc';
+  writeFileSync(join(dir, copy), 'Plan\neins drei');
+  await waitFor(() => !existsSync(join(dir, copy)), 'the copy taken in', POLL_WAIT * 2);
+  // Both sides' words at one place come in the same order on every machine.
+  const merged = 'Plan\neins drei zwei';
+  await waitFor(() => read(join(dir, 'Plan.calc')) === merged, 'both words in the note\'s file');
+  assert.equal(await editorText(app), merged);
+  assert.deepEqual(calcFiles(dir), ['Andere.calc', 'Plan.calc']);
+  const trash = readdirSync(join(dir, '.papierkorb'));
+  assert.equal(trash.length, 1);
+  assert.ok(trash[0].startsWith('Plan.sync-conflict-20261217-073015-ABCDEF7 ['), trash[0]);
+  assert.equal(read(join(dir, '.papierkorb', trash[0])), 'Plan\neins drei');
+  assert.deepEqual((await titles(app)).sort(), ['Andere', 'Plan'], 'the copy never shows in the list');
+  assert.deepEqual(await notices(app), ['„Plan“ wurde auch außerhalb geändert – beide Fassungen sind zusammengeführt']);
+});
+
+test('a same-size outside change with its time set back is not written over', async (t) => {
+  const app = await launch(t, { prepare: notesFolder([['Plan', 'Plan\nabc', now - 60]]) });
+  const dir = notesOf(app.folders);
+  const path = join(dir, 'Plan.calc');
+  await firstSaveRun(app);
+  await watchPage(app);
+  await keys(app, Key.chord(Key.CONTROL, Key.END));
+  await afterPoll(app);
+  // As `cp -p` or a restored backup leave it: other bytes, the same size and time.
+  const { mtime } = statSync(path);
+  writeFileSync(path, 'Plan\nxyz');
+  utimesSync(path, mtime, mtime);
+  await keys(app, '1');
+  await waitFor(() => keptFiles(dir).length === 1, 'the outside version kept aside', POLL_WAIT);
+  assert.equal(read(join(dir, keptFiles(dir)[0])), 'Plan\nxyz');
+  await waitFor(() => read(path) === 'Plan\nabc1', 'the typed text in its file');
 });
 
 test('an outside version in Latin-1 is named, then kept byte for byte when the user types', async (t) => {

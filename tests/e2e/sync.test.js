@@ -2,7 +2,7 @@
 // deleted and renamed outside, the poll on focus, a poll of a quiet folder, and choosing another
 // folder.
 import assert from 'node:assert/strict';
-import { existsSync, renameSync, rmSync, writeFileSync } from 'node:fs';
+import { existsSync, renameSync, rmSync, utimesSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { test } from 'node:test';
 import { By, Key } from 'selenium-webdriver';
@@ -101,6 +101,43 @@ test('files created, deleted and renamed in letter case outside follow in the li
   await waitFor(() => read(join(dir, 'fall.calc')) === 'Fall\n1 + 1', 'the write of the renamed file');
   assert.deepEqual(calcFiles(dir), ['Neu.calc', 'Offen.calc', 'fall.calc']);
   assert.deepEqual(await notices(app), []);
+});
+
+test('an outside change with an older time is shown', async (t) => {
+  const app = await launch(t, { prepare: notesFolder([['Plan', 'Plan\nneu', now - 5]]) });
+  await firstSaveRun(app);
+  await watchPage(app);
+  // A backup restored, or a file from a machine whose clock is behind.
+  const path = join(notesOf(app.folders), 'Plan.calc');
+  writeOutside(app, 'Plan', 'Plan\nvon gestern');
+  utimesSync(path, now - 86400, now - 86400);
+  await waitFor(async () => (await editorText(app)) === 'Plan\nvon gestern', 'the older version shown', POLL_WAIT);
+  assert.deepEqual(await notices(app), ['„Plan“ wurde außerhalb geändert und neu geladen']);
+  assert.equal(read(path), 'Plan\nvon gestern');
+});
+
+test('a rename outside in letter case or in composition, while the note has changes, keeps one file', async (t) => {
+  const nfc = 'Übersicht';
+  const nfd = 'U\u0308bersicht';
+  const app = await launch(t, { prepare: notesFolder([[nfc, `${nfc}\n1`, now - 5], ['C4', 'C4\n2', now - 60]]) });
+  const dir = notesOf(app.folders);
+  await firstSaveRun(app);
+  await watchPage(app);
+  for (const [title, from, to, typed] of [[nfc, nfc, nfd, ' + 1'], ['C4', 'C4', 'c4', ' + 2']]) {
+    await openByTitle(app, title);
+    await keys(app, Key.chord(Key.CONTROL, Key.END), typed);
+    renameSync(join(dir, `${from}.calc`), join(dir, `${to}.calc`));
+    const text = `${title}\n${title === nfc ? 1 : 2}${typed}`;
+    await waitFor(
+      () => calcFiles(dir).filter((name) => name.normalize('NFC').toLowerCase() === `${title.toLowerCase()}.calc`).map((name) => read(join(dir, name))).join('|') === text,
+      `one ${title} file with the typed text`,
+      POLL_WAIT,
+    );
+    // One poll more: no second file comes.
+    await app.passed(5000);
+    assert.equal(calcFiles(dir).length, 2, `${title}: no second file`);
+  }
+  assert.deepEqual((await titles(app)).sort(), ['C4', nfc]);
 });
 
 test('the open note stays when its file is deleted outside, and its next write brings it back', async (t) => {

@@ -1,6 +1,7 @@
-// Two Syncthing instances on 127.0.0.1 that share one folder each, as two computers of one user
-// would: discovery, relays, NAT, usage and crash reporting and upgrades off, each device
-// dialling the other directly. Stopped with the test.
+// Syncthing instances on 127.0.0.1 that share one folder each, as computers of one user would:
+// discovery, relays, NAT, usage and crash reporting and upgrades off, each device dialling its
+// peers directly; two of them, or more in a ring, each sharing with its two neighbours. Stopped
+// with the test.
 import { execFile } from 'node:child_process';
 import { mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
@@ -25,27 +26,29 @@ const OPTIONS = {
 
 const set = (xml, tag, value) => xml.replace(new RegExp(`<${tag}>[^<]*</${tag}>`), `<${tag}>${value}</${tag}>`);
 
-// The configuration Syncthing generated, with the shared folder and the peer added: the folder
-// and the peer take every setting from the generated defaults (conflict copies among them).
-// `watchDelay`: seconds the file watcher gathers changes before it scans.
-function config(own, peer, { watchDelay }) {
+// The configuration Syncthing generated, with the shared folder and the peers added: the folder
+// and the peers take every setting from the generated defaults but those given.
+// `watchDelay`: seconds the file watcher gathers changes before it scans; `rescan`: seconds
+// between full scans, or null for the default; `maxConflicts`: conflict copies kept of a file
+// (-1 all of them, null the default, which deletes all but the newest ten and the words in the
+// older ones with them).
+function config(own, peers, { watchDelay, rescan, maxConflicts }) {
   let xml = readFileSync(join(own.home, 'config.xml'), 'utf8');
   const defaults = /<defaults>([\s\S]*)<\/defaults>/.exec(xml)[1];
   const folderTemplate = /<folder [\s\S]*?<\/folder>/.exec(defaults)[0];
   const deviceTemplate = /<device id=""[\s\S]*?<\/device>/.exec(defaults)[0];
   const member = (id) => `<device id="${id}" introducedBy=""><encryptionPassword></encryptionPassword></device>`;
-  const folder = folderTemplate
+  let folder = folderTemplate
     .replace('id=""', `id="${FOLDER}"`)
     .replace('label=""', 'label="Quillsum"')
     .replace('path="~"', `path="${own.dir}"`)
-    .replace(/rescanIntervalS="\d+"/, 'rescanIntervalS="10"')
     .replace(/fsWatcherDelayS="\d+"/, `fsWatcherDelayS="${watchDelay}"`)
-    .replace(/<device id=[\s\S]*?<\/device>/, member(own.id) + member(peer.id))
-    // By default Syncthing deletes all but the newest ten conflict copies of a file, and the
-    // words in the older ones with them: here every copy stays, so the check sees every version.
-    .replace(/<maxConflicts>\d+<\/maxConflicts>/, '<maxConflicts>-1</maxConflicts>');
-  const peerDevice = set(deviceTemplate.replace('id=""', `id="${peer.id}" name="${peer.name}"`), 'address', `tcp://127.0.0.1:${peer.listen}`);
-  xml = xml.replace(/(<configuration [^>]*>)/, `$1\n${folder}\n${peerDevice}`);
+    .replace(/<device id=[\s\S]*?<\/device>/, [own, ...peers].map((device) => member(device.id)).join(''));
+  if (rescan !== null) folder = folder.replace(/rescanIntervalS="\d+"/, `rescanIntervalS="${rescan}"`);
+  if (maxConflicts !== null) folder = folder.replace(/<maxConflicts>-?\d+<\/maxConflicts>/, `<maxConflicts>${maxConflicts}</maxConflicts>`);
+  const peerDevice = (peer) =>
+    set(deviceTemplate.replace('id=""', `id="${peer.id}" name="${peer.name}"`), 'address', `tcp://127.0.0.1:${peer.listen}`);
+  xml = xml.replace(/(<configuration [^>]*>)/, `$1\n${folder}\n${peers.map(peerDevice).join('\n')}`);
   xml = set(xml, 'listenAddress', `tcp://127.0.0.1:${own.listen}`);
   for (const [tag, value] of Object.entries(OPTIONS)) xml = set(xml, tag, value);
   const gui = /<gui [\s\S]*?<\/gui>/.exec(xml)[0];
@@ -65,36 +68,52 @@ async function device(name, dir) {
   };
 }
 
-// Starts both and resolves once they are connected; `rest(i, path)` asks instance i's REST API.
-export async function syncPair(t, dirs, { watchDelay = 1 } = {}) {
-  const pair = await Promise.all(dirs.map((dir, i) => device('ab'[i], dir)));
+// Device i's peers: its two neighbours in the ring, the other one of a pair.
+const peersOf = (devices, i) =>
+  [...new Set([(i + 1) % devices.length, (i + devices.length - 1) % devices.length])].filter((j) => j !== i).map((j) => devices[j]);
+
+// Starts one instance per folder and resolves once each is connected to its peers.
+// `rest(i, path, method)` asks instance i's REST API; `pause(i)` and `resume(i)` take instance i
+// off the network and back, as a laptop going offline.
+export async function syncRing(t, dirs, { watchDelay = 1, rescan = 10, maxConflicts = -1 } = {}) {
+  const devices = await Promise.all(dirs.map((dir, i) => device('abcdefgh'[i], dir)));
   const children = [];
   t.after(() => {
     for (const child of children) stop(child);
-    for (const own of pair) rmSync(own.home, { recursive: true, force: true });
+    for (const own of devices) rmSync(own.home, { recursive: true, force: true });
   });
-  for (const own of pair) {
-    const peer = pair.find((other) => other !== own);
-    writeFileSync(join(own.home, 'config.xml'), config(own, peer, { watchDelay }));
+  for (const [i, own] of devices.entries()) {
+    writeFileSync(join(own.home, 'config.xml'), config(own, peersOf(devices, i), { watchDelay, rescan, maxConflicts }));
     const env = { ...process.env, STNODEFAULTFOLDER: '1', STNOUPGRADE: '1', STNORESTART: '1' };
     children.push(
       start('syncthing', ['serve', `--home=${own.home}`, '--no-browser', '--no-restart', '--no-upgrade',
         `--logfile=${join(own.home, 'syncthing.log')}`], { env, stdio: 'ignore' }),
     );
   }
-  const rest = async (i, path) => {
-    const own = pair[i];
-    const answer = await fetch(`http://127.0.0.1:${own.gui}${path}`, { headers: { 'X-API-Key': own.key } });
+  const rest = async (i, path, method = 'GET') => {
+    const own = devices[i];
+    const answer = await fetch(`http://127.0.0.1:${own.gui}${path}`, { method, headers: { 'X-API-Key': own.key } });
     if (!answer.ok) throw new Error(`${path}: ${answer.status}`);
-    return answer.json();
+    return method === 'GET' ? answer.json() : null;
   };
   const connected = async (i) => {
     try {
-      return (await rest(i, '/rest/system/connections')).connections[pair[1 - i].id]?.connected;
+      const { connections } = await rest(i, '/rest/system/connections');
+      return peersOf(devices, i).every((peer) => connections[peer.id]?.connected);
     } catch {
       return false;
     }
   };
-  await waitFor(async () => (await connected(0)) && connected(1), 'the two Syncthing instances to connect', 60_000);
-  return { rest, folder: FOLDER, pair };
+  const allConnected = async () => (await Promise.all(devices.map((_, i) => connected(i)))).every(Boolean);
+  await waitFor(allConnected, 'the Syncthing instances to connect', 60_000);
+  return {
+    rest,
+    folder: FOLDER,
+    devices,
+    pause: (i) => rest(i, '/rest/system/pause', 'POST'),
+    resume: async (i) => {
+      await rest(i, '/rest/system/resume', 'POST');
+      await waitFor(allConnected, 'the Syncthing instances to connect again', 60_000);
+    },
+  };
 }

@@ -10,17 +10,7 @@ import { Q, FUNCS, CONSTS, SCALE } from '../../src/engine/quantity.js';
 import { fmtQ } from '../../src/engine/format.js';
 import { t } from '../../src/texts/texts.js';
 import { inLang, withDecimals, readBack } from './lang.js';
-
-// A fixed seed keeps a failure reproducible.
-function rng(seed) {
-  let s = seed >>> 0;
-  return () => {
-    s = (s + 0x6d2b79f5) >>> 0;
-    let x = Math.imul(s ^ (s >>> 15), 1 | s);
-    x = (x + Math.imul(x ^ (x >>> 7), 61 | x)) ^ x;
-    return ((x ^ (x >>> 14)) >>> 0) / 4294967296;
-  };
-}
+import { rng } from '../random.js';
 
 const PIECES = [
   ...KW.keys(), ...FUNCS.keys(), ...CONSTS.keys(), ...SCALE.keys(), ...Object.values(UNITS).flatMap((u) => u.names), ...OPS.keys(),

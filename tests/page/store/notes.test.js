@@ -101,7 +101,7 @@ const FILES = [
 test('loading the folder opens the stored note, else the newest one', async () => {
   const CASES = [
     ['Alt', 'Alt'],
-    ['alt', 'Neu'], // letter case counts
+    ['alt', 'Alt'], // letter case does not count
     ['Fehlt', 'Neu'],
     [null, 'Neu'], // among equal times the first listed
   ];

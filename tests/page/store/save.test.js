@@ -8,6 +8,7 @@ import { demoNotes, newNote } from '../../../src/store/notes.js';
 import { canWrite, flushAll, save, saveProblem, saveSettings, writeNote } from '../../../src/store/save.js';
 import { RETRY_MS } from '../../../src/store/schedule.js';
 import { on } from '../../../src/store/events.js';
+import { fnv1a } from '../../../src/store/hash.js';
 
 const { state } = context;
 
@@ -98,7 +99,7 @@ test('typing during a write leaves the note dirty and writes the new text at onc
   assert.equal(note.file, 'Plan');
   assert.equal(note.dirty, true);
   assert.deepEqual(writes()[1], {
-    dir: DIR, name: 'Plan', oldName: 'Plan', text: '# Plan\neins\nzwei', expected: { modified: 1001, size: 11 },
+    dir: DIR, name: 'Plan', oldName: 'Plan', text: '# Plan\neins\nzwei', expected: { modified: 1001, size: 11, hash: fnv1a('# Plan\neins') },
   });
   assert.equal(waited, false, 'saving covers the rewrite');
   assert.ok(note.saving);
@@ -190,7 +191,7 @@ test('renaming the open note writes the settings again; letter case alone does n
   await writeNote(note);
   await settle();
   assert.deepEqual(writes()[0], {
-    dir: DIR, name: 'Plan 2026', oldName: 'Plan', text: '# Plan 2026', expected: { modified: 500, size: 6 },
+    dir: DIR, name: 'Plan 2026', oldName: 'Plan', text: '# Plan 2026', expected: { modified: 500, size: 6, hash: fnv1a('# Plan') },
   });
   assert.equal(note.file, 'Plan 2026');
   assert.deepEqual(activeFiles(), ['Plan 2026']);

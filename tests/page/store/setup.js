@@ -3,13 +3,15 @@ import { reset } from '../fake-host.js';
 import { context } from '../../../src/context.js';
 import { setLang } from '../../../src/engine/index.js';
 import { changeBetween } from '../../../src/edit/changes.js';
-import { applyEdit } from '../../../src/store/actions.js';
+import { applyEdit, mergedIn } from '../../../src/store/actions.js';
 import { on } from '../../../src/store/events.js';
 import { resetState } from '../../../src/store/notes.js';
 import { forgetAll } from '../../../src/store/oversize.js';
 
 export const notices = [];
 on('notice', (text) => notices.push(text));
+// As the start-up wires it: a merged note's text reaches its editor.
+on('merged', mergedIn);
 
 export const DIR = '/home/ann/Documents/Quillsum';
 
@@ -38,5 +40,6 @@ export const stored = (file, text, modified = 500) => ({
   mtime: modified,
   eol: '\n',
   onDisk: { modified, size: Buffer.byteLength(text), text },
+  versions: [{ text, seq: 1 }],
   dirty: false,
 });

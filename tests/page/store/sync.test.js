@@ -4,6 +4,7 @@ import { answers, deferred, hold, sent } from '../fake-host.js';
 import { DIR, fresh, notices, settle, stored } from './setup.js';
 import { context } from '../../../src/context.js';
 import { on } from '../../../src/store/events.js';
+import { fnv1a } from '../../../src/store/hash.js';
 import { keptName } from '../../../src/store/conflict.js';
 import { cur } from '../../../src/store/notes.js';
 import { flushAll, writeNote } from '../../../src/store/save.js';
@@ -62,7 +63,9 @@ const TABLE = {
     '1 ms later': untouched('none'),
     '2 ms later': {
       step: 'reload',
-      note: { text: 'draußen', mtime: 1002, updated: 1002, onDisk: { modified: 1002, size: 8, text: 'draußen' } },
+      note: {
+        text: 'draußen', mtime: 1002, updated: 1002, onDisk: { modified: 1002, size: 8, text: 'draußen' }, versions: [{ text: '# Plan\nalt', seq: 1 }, { text: 'draußen', seq: 2 }],
+      },
       read: true,
       notice: null,
     },
@@ -164,7 +167,7 @@ test('new files come in at the end, unopened; of two names alike only the later 
     { ...added, id: 'x' },
     {
       id: 'x', file: 'Neu', text: 'Neu\n2 m', eol: '\n', onDisk: { modified: 800, size: 7, text: 'Neu\n2 m' }, updated: 800, mtime: 800,
-      dirty: false,
+      dirty: false, versions: [{ text: 'Neu\n2 m', seq: 1 }],
     },
   );
   assert.match(added.id, /^n[0-9a-z]+$/);
@@ -210,8 +213,11 @@ test('a note that is being written or was written since the listing request is l
   }
 });
 
-// A folder that answers like the host: guarded writes, versions moved aside, reads and listing.
+// A folder that answers like the host: guarded writes, versions moved aside, reads and listing;
+// `trashed` holds the name and text of each file moved to the trash folder.
+const trashed = [];
 function hostFolder(files) {
+  trashed.length = 0;
   let clock = 2000;
   const stamp = (text) => ({ text, modified: (clock += 1) });
   const free = (name) => {
@@ -233,13 +239,17 @@ function hostFolder(files) {
   };
   answers.write_note = ({ name, oldName, text, expected }) => {
     const old = oldName == null ? undefined : files[oldName];
-    if (old && expected && (old.modified !== expected.modified || Buffer.byteLength(old.text) !== expected.size)) {
-      throw 'changed outside';
-    }
+    const differs = (e) => old.modified !== e.modified || Buffer.byteLength(old.text) !== e.size || (e.hash && e.hash !== fnv1a(old.text));
+    if (old && expected && differs(expected)) throw 'changed outside';
     const used = oldName != null && oldName === name ? name : free(name);
     files[used] = stamp(text);
     if (oldName != null && oldName !== used) delete files[oldName];
     return { name: used, modified: files[used].modified };
+  };
+  answers.delete_note = ({ name }) => {
+    trashed.push([name, files[name]?.text]);
+    delete files[name];
+    return null;
   };
   answers.keep_note = ({ name, keepName }) => {
     if (!(name in files)) return null;
@@ -289,7 +299,7 @@ test('a file whose time moved on with its content as the page saw it is written 
   assert.deepEqual(Object.keys(files), ['Plan']);
   assert.equal(files.Plan.text, 'Plan\nmeins');
   assert.deepEqual([sent('keep_note').length, notices, note.dirty], [0, [], false]);
-  assert.deepEqual(sent('write_note')[1].args.expected, { modified: 950, size: 6 });
+  assert.deepEqual(sent('write_note')[1].args.expected, { modified: 950, size: 6, hash: fnv1a('Plan\n1') });
 });
 
 test('typing while the outside version is read keeps both versions', async () => {
@@ -572,4 +582,119 @@ test('a new file too large to open is named once and never read again while it s
   files.Log = HUGE(990);
   await poll();
   assert.deepEqual(notices.slice(1), [`${TOLD}Log.calc (51,4 MB)`]);
+});
+
+// Two machines typing into one note: this side wrote "a" words after the version the other side
+// took, the other side added "b" words to it.
+const SHARED = '# Plan\nz1 z2';
+const OURS = [{ text: SHARED }, { text: `${SHARED} a1`, own: true }, { text: `${SHARED} a1 a2`, own: true }];
+const sharedNote = (text = `${SHARED} a1 a2`, more = {}) => ({ ...stored('Plan', text, 900), versions: OURS, ...more });
+const wordsOf = (text) => text.split(/\s+/).sort();
+const MERGED = '„Plan“ wurde auch außerhalb geändert – beide Fassungen sind zusammengeführt';
+
+test('an outside version that lacks this side\'s last writes is merged and written, with one notice', async () => {
+  for (const [label, note] of [
+    ['a clean note reloaded', sharedNote()],
+    ['a write answered "changed outside"', sharedNote(`${SHARED} a1 a2 a3`, { dirty: true })],
+  ]) {
+    page([note]);
+    const files = hostFolder({ Plan: { text: `${SHARED} a1 b1`, modified: 950 } });
+    const expected = `${note.text} b1`;
+    if (note.dirty) await writeNote(note);
+    else await poll();
+    await note.saving;
+    assert.deepEqual(wordsOf(files.Plan.text), wordsOf(expected), label);
+    assert.deepEqual([note.text, context.text, note.dirty], [files.Plan.text, files.Plan.text, false], label);
+    assert.deepEqual([Object.keys(files), sent('keep_note').length, notices], [['Plan'], 0, [MERGED]], label);
+  }
+});
+
+test('a version from another side that had seen every write of this one reloads as it is', async () => {
+  const note = sharedNote();
+  page([note]);
+  const files = hostFolder({ Plan: { text: `${SHARED} a1 a2 b1`, modified: 950 } });
+  await poll();
+  assert.deepEqual([note.text, note.dirty, sent('write_note').length], [files.Plan.text, false, 0]);
+  assert.deepEqual(notices, ['„Plan“ wurde außerhalb geändert und neu geladen']);
+});
+
+test('a sync client\'s conflict copy of a note is merged into it and moved to the trash folder', async () => {
+  const copy = 'Plan.sync-conflict-20261217-073015-ABCDEF7';
+  const note = sharedNote();
+  page([note]);
+  const files = hostFolder({ Plan: { text: note.text, modified: 900 }, [copy]: { text: `${SHARED} a1 b1 b2`, modified: 950 } });
+  await poll();
+  assert.deepEqual(wordsOf(files.Plan.text), wordsOf(`${SHARED} a1 a2 b1 b2`));
+  assert.deepEqual(trashed, [[copy, `${SHARED} a1 b1 b2`]]);
+  assert.deepEqual([state.notes.length, note.text, notices], [1, files.Plan.text, [MERGED]]);
+  assert.ok(events.includes('list'));
+
+  // A copy of this side's own last version brings nothing new: trashed, the note as it was.
+  const again = sharedNote();
+  page([again]);
+  const same = hostFolder({ Plan: { text: again.text, modified: 900 }, 'Plan (conflicted copy 2026-12-17 073015)': { text: `${SHARED} a1 a2`, modified: 950 } });
+  await poll();
+  assert.deepEqual([Object.keys(same), trashed.length, sent('write_note').length, notices], [['Plan'], 1, 0, []]);
+});
+
+test('a conflict copy that changed the same text as the note stays a note of its own', async () => {
+  const copy = 'Plan.sync-conflict-20261217-073015-ABCDEF7';
+  const note = sharedNote();
+  page([note]);
+  const files = hostFolder({ Plan: { text: note.text, modified: 900 }, [copy]: { text: '# Plan\nz1 anders', modified: 950 } });
+  await poll();
+  assert.deepEqual(state.notes.map((n) => n.file), ['Plan', copy]);
+  assert.deepEqual([files.Plan.text, trashed, notices], [note.text, [], []]);
+});
+
+test('a file changed back to an older time, or to a same-size text, counts as changed', async () => {
+  for (const [label, outside] of [
+    ['an older time', { text: 'Plan\nvorher', modified: 400 }],
+    ['the same size at the same time', { text: 'Plan\nneu', modified: 900, listed: 8 }],
+  ]) {
+    const note = stored('Plan', 'Plan\nalt', 900);
+    page([note]);
+    hostFolder({ Plan: outside });
+    await poll();
+    assert.equal(note.text, label === 'an older time' ? 'Plan\nvorher' : 'Plan\nalt', label);
+  }
+  // Same time and size but another content: the poll cannot tell, the guarded write can.
+  const note = { ...stored('Plan', 'Plan\nalt', 900), text: 'Plan\nalt 2', dirty: true };
+  page([note]);
+  const files = hostFolder({ Plan: { text: 'Plan\nneu', modified: 900 } });
+  await writeNote(note);
+  assert.equal(sent('write_note')[0].args.expected.hash, fnv1a('Plan\nalt'));
+  assert.ok(Object.values(files).some((file) => file.text === 'Plan\nneu'), 'the outside version is not written over');
+});
+
+test('a name that differs only in case or composition is the note\'s own file, never a new note', async () => {
+  for (const listedName of ['übersicht', 'U\u0308bersicht']) {
+    page([stored('Übersicht', 'Übersicht\n1')], { listing: [{ name: listedName, modified: 500, size: 12 }] });
+    await poll();
+    assert.deepEqual(state.notes.map((n) => n.file), [listedName], listedName);
+  }
+});
+
+test('a note renamed on another machine while typed into here ends as one note under the new title', async () => {
+  const note = { ...sharedNote(`${SHARED} a1 a2 a3`), dirty: true, written: Date.now() };
+  page([note]);
+  // The other side took "… a1", changed the title line and typed on; its rename took the old file away.
+  const files = hostFolder({ 'Plan neu': { text: `# Plan neu\nz1 z2 a1 b1`, modified: 950 } });
+  await poll();
+  await note.saving;
+  assert.deepEqual(Object.keys(files), ['Plan neu']);
+  assert.deepEqual(wordsOf(files['Plan neu'].text), wordsOf('# Plan neu\nz1 z2 a1 a2 a3 b1'));
+  assert.deepEqual([state.notes.length, note.file, note.dirty], [1, 'Plan neu', false]);
+
+  // The other way round: renamed here, typed into there under the old name.
+  const renamed = {
+    ...stored('Plan neu', '# Plan neu\nz1 z2 a1 a2', 900),
+    versions: [{ text: SHARED }, { text: `${SHARED} a1`, own: true }, { text: '# Plan neu\nz1 z2 a1 a2', own: true }],
+  };
+  page([renamed]);
+  const back = hostFolder({ 'Plan neu': { text: renamed.text, modified: 900 }, Plan: { text: `${SHARED} a1 b1`, modified: 950 } });
+  await poll();
+  assert.deepEqual(Object.keys(back), ['Plan neu']);
+  assert.deepEqual(wordsOf(back['Plan neu'].text), wordsOf('# Plan neu\nz1 z2 a1 a2 b1'));
+  assert.deepEqual(trashed.map(([name]) => name), ['Plan']);
 });
