@@ -6,7 +6,7 @@ import * as host from '../host/commands.js';
 import { DEMO } from '../texts/demo.js';
 import { t } from '../texts/texts.js';
 import { fromFile } from './disk.js';
-import { emit } from './events.js';
+import { emit, keepNotice } from './events.js';
 import { resolveNotesDir } from './folder.js';
 import { forgetAll, isTooLarge, tooLargeNotice } from './oversize.js';
 import { initialSettings, parseSettings, stateSettings, withFallbacks } from './settings.js';
@@ -77,7 +77,7 @@ export async function loadDir(activeFile) {
   }
   forgetAll();
   const notice = tooLargeNotice(files.filter(isTooLarge));
-  if (notice) emit('notice', notice);
+  if (notice) keepNotice(notice);
   files = files.filter((file) => !isTooLarge(file));
   state.notes = files.length ? files.map(noteOfFile) : demoNotes();
   state.active = openingNote(state.notes, activeFile).id;

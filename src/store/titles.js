@@ -39,12 +39,13 @@ export function exportName(title, suffix) {
   return `${title.replace(FORBIDDEN_RUN, '').trim() || t('noteFallback')}${suffix}.txt`;
 }
 
-// The titles that more than one note has: their rows show the file names too.
-export function sharedTitles(notes) {
+// The titles that more than one note has: their rows show the file names too. `titleFor` may
+// answer a title kept from before.
+export function sharedTitles(notes, titleFor = (note) => titleOf(note.text)) {
   const seen = new Set();
   const shared = new Set();
   for (const note of notes) {
-    const title = titleOf(note.text);
+    const title = titleFor(note);
     if (seen.has(title)) shared.add(title);
     seen.add(title);
   }

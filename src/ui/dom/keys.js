@@ -3,8 +3,12 @@
 import { commandsFor, command } from '../shortcuts.js';
 import { els } from '../../view/dom/elements.js';
 
-// What the page's commands may do besides calling the store.
+// The row the note list's keyboard lands on: the open note's, else the first drawn.
+const listTarget = () => els.notes.querySelector('.note.on .open') ?? els.notes.querySelector('.open');
+
+// What the page's commands may do besides calling the store; `quit` comes from the start-up.
 const env = {
+  quit: null,
   close() {
     els.help.hidden = true;
     els.fileMenu.hidden = true;
@@ -17,11 +21,21 @@ const env = {
   print() {
     window.print();
   },
+  help() {
+    els.help.hidden = false;
+  },
+  // In the narrow layout the list slides in, as the menu button shows it.
+  toList() {
+    if (document.activeElement !== els.ed) return;
+    els.side.classList.add('open');
+    (listTarget() ?? els.q).focus();
+  },
 };
 
 export const runCommand = (name) => command(name).run(env);
 
-export function init() {
+export function init(quit) {
+  env.quit = quit;
   document.addEventListener('keydown', (event) => {
     for (const row of commandsFor(event, 'page')) {
       if (!row.keepDefault) event.preventDefault();
