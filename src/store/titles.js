@@ -35,8 +35,9 @@ export function fileTitle(note) {
   return titleOf(note.text).replace(FORBIDDEN_RUN, '-').trim();
 }
 
-export function exportName(title, suffix) {
-  return `${title.replace(FORBIDDEN_RUN, '').trim() || t('noteFallback')}${suffix}.txt`;
+// `ext`: the text export's unless given (a PDF's name is given without, the print dialog adds it).
+export function exportName(title, suffix, ext = '.txt') {
+  return `${title.replace(FORBIDDEN_RUN, '').trim() || t('noteFallback')}${suffix}${ext}`;
 }
 
 // The titles that more than one note has: their rows show the file names too. `titleFor` may

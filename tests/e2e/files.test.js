@@ -94,7 +94,7 @@ test('export and export with results write the chosen file with CR LF line ends'
   assert.deepEqual(await dialogsAsked(app), [
     {
       operation: 'dialog.save',
-      args: { defaultPath: 'Kosten Q12025.txt', filters: [{ name: 'Text', extensions: ['txt'] }] },
+      args: { title: 'Als .txt exportieren', defaultPath: 'Kosten Q12025.txt', filters: [{ name: 'Text', extensions: ['txt'] }] },
     },
   ]);
 
@@ -132,7 +132,7 @@ test('import turns a file into a new note with line feeds only and writes it as 
   assert.deepEqual(await dialogsAsked(app), [
     {
       operation: 'dialog.open',
-      args: { multiple: false, filters: [{ name: 'Text', extensions: ['txt', 'md', 'calc'] }] },
+      args: { title: 'Textdatei importieren …', multiple: false, filters: [{ name: 'Text', extensions: ['txt', 'md', 'calc'] }] },
     },
   ]);
   assert.equal(await editorText(app), '# Von früher\n1 + 2\n\nEnde\n');

@@ -143,7 +143,7 @@ test('at 760 px the menu button slides the sidebar in; at 761 px the wide layout
 });
 
 test('Escape closes help and file menu, Ctrl+K and Ctrl+Shift+F open the search, Ctrl+F is left alone, Ctrl+P prints', async (t) => {
-  const app = await launch(t);
+  const app = await launch(t, { prepare: withNote('Kosten', 'Kosten: Q1/2025?\n2 + 3') });
   await app.script(RECORD_KEYS);
   const state = () =>
     app.script(`const q = document.getElementById('q');
@@ -189,10 +189,12 @@ test('Escape closes help and file menu, Ctrl+K and Ctrl+Shift+F open the search,
   assert.deepEqual([after.open, after.focus], [false, 'ed']);
 
   // The web view has no print key of its own here: Ctrl+P reaches the page's print command.
-  await app.script('window.__printed = 0; window.print = () => { __printed += 1; }');
+  // While it prints, the page is titled after the note, which the print dialog proposes as the
+  // PDF's name.
+  await app.script('window.__printed = []; window.print = () => { __printed.push(document.title); }');
   await withCtrl(app, 'p');
   assert.deepEqual(await lastKey(app), ['p', true]);
-  assert.equal(await app.script('return __printed'), 1);
+  assert.deepEqual(await app.script('return [__printed, document.title]'), [['Kosten Q12025'], 'Quillsum']);
 });
 
 test('the status bar names the notes folder; Ctrl+S writes the settings at once, also with nothing changed', async (t) => {

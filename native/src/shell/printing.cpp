@@ -9,7 +9,7 @@ namespace {
 
 constexpr double margin_mm = 16;
 
-gboolean on_print(WebKitWebView*, WebKitPrintOperation* operation, gpointer) noexcept {
+gboolean on_print(WebKitWebView* view, WebKitPrintOperation* operation, gpointer) noexcept {
   const auto setup = adopt(gtk_page_setup_new());
   const GOwned<GtkPaperSize, gtk_paper_size_free> a4(gtk_paper_size_new(GTK_PAPER_NAME_A4));
   gtk_page_setup_set_paper_size(setup.get(), a4.get());
@@ -21,6 +21,10 @@ gboolean on_print(WebKitWebView*, WebKitPrintOperation* operation, gpointer) noe
   // "Print to file" writes into the user's documents, not into the working folder.
   const auto settings = adopt(gtk_print_settings_new());
   gtk_print_settings_set(settings.get(), GTK_PRINT_SETTINGS_OUTPUT_DIR, user_files_folder().c_str());
+  // The page titles itself after the note while it prints; the dialog adds the ".pdf".
+  if (const char* title = webkit_web_view_get_title(view); title && *title) {
+    gtk_print_settings_set(settings.get(), GTK_PRINT_SETTINGS_OUTPUT_BASENAME, title);
+  }
   webkit_print_operation_set_print_settings(operation, settings.get());
   return FALSE;  // the web view's own handler shows the print dialog
 }

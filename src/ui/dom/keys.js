@@ -1,7 +1,11 @@
 // The page's shortcuts: one keydown handler runs every page command of the command table that
 // the key fits; the file menu and the buttons run commands of the same table by name.
 import { commandsFor, command } from '../shortcuts.js';
+import { context } from '../../context.js';
+import { fileName } from '../../store/export.js';
 import { els } from '../../view/dom/elements.js';
+
+const PAGE_TITLE = 'Quillsum';
 
 // The row the note list's keyboard lands on: the open note's, else the first drawn.
 const listTarget = () => els.notes.querySelector('.note.on .open') ?? els.notes.querySelector('.open');
@@ -18,8 +22,11 @@ const env = {
     els.q.focus();
     els.q.select();
   },
+  // The host proposes the page's title as the name of a printed PDF: the note's, while it prints.
   print() {
+    document.title = fileName(context.text, '', '');
     window.print();
+    document.title = PAGE_TITLE;
   },
   help() {
     els.help.hidden = false;
