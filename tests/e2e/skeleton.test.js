@@ -194,6 +194,7 @@ test('Escape closes help and file menu, Ctrl+K and Ctrl+Shift+F open the search,
   await app.script('window.__printed = []; window.print = () => { __printed.push(document.title); }');
   await withCtrl(app, 'p');
   assert.deepEqual(await lastKey(app), ['p', true]);
+  await waitFor(() => app.script('return __printed.length'), 'the print');
   assert.deepEqual(await app.script('return [__printed, document.title]'), [['Kosten Q12025'], 'Quillsum']);
 });
 

@@ -9,7 +9,8 @@ namespace {
 
 std::string label_of(const nlohmann::json& args, const char* key, const char* fallback) {
   const auto found = args.find(key);
-  const bool given = found != args.end() && found->is_string() && !found->get_ref<const std::string&>().empty();
+  const bool given =
+      found != args.end() && found->is_string() && !found->get_ref<const std::string&>().empty();
   return given ? found->get<std::string>() : std::string(fallback);
 }
 

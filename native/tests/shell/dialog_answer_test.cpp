@@ -46,7 +46,8 @@ TEST(QuestionButtons, PageLabelsAndTheDefaultAnswer) {
     QuestionButtons buttons;
   };
   const Question cases[] = {
-      {"labels and Yes as default", R"({"yes":"OK","no":"Abbrechen","default":"yes"})",
+      {"labels and Yes as default",
+       R"({"yes":"OK","no":"Abbrechen","default":"yes"})",
        {"OK", "Abbrechen", true}},
       {"No by default", R"({"yes":"Ja","no":"Nein"})", {"Ja", "Nein", false}},
       {"unknown default", R"({"yes":"Ja","no":"Nein","default":"maybe"})", {"Ja", "Nein", false}},

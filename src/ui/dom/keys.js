@@ -22,11 +22,16 @@ const env = {
     els.q.focus();
     els.q.select();
   },
-  // The host proposes the page's title as the name of a printed PDF: the note's, while it prints.
+  // The host proposes the page's title as a printed PDF's name. A new title reaches the host
+  // with the next frame, and the host takes it as the print starts.
   print() {
     document.title = fileName(context.text, '', '');
-    window.print();
-    document.title = PAGE_TITLE;
+    requestAnimationFrame(() =>
+      setTimeout(() => {
+        window.print();
+        document.title = PAGE_TITLE;
+      }),
+    );
   },
   help() {
     els.help.hidden = false;
