@@ -1,7 +1,9 @@
 // Median time of one whole `evaluate` on long realistic notes (the page evaluates on every keystroke).
 import v8 from 'node:v8';
 import vm from 'node:vm';
+import { all, create } from 'mathjs';
 import { evaluate, evaluateIncremental, convertText, setLang } from '../src/engine/index.js';
+import { LINE_MAX } from '../src/engine/evaluate.js';
 
 v8.setFlagsFromString('--expose-gc');
 const gc = vm.runInNewContext('gc');
@@ -78,6 +80,17 @@ const large = note(10000);
 const longLine = (i) => 'Wort 5 m + '.repeat(9091).slice(0, 100000 - i) + ' '.repeat(i);
 const [m1, m10, v1, v10] = wholeNotes([small, large, note(1000, true), note(10000, true)]);
 const mLong = median((i) => evaluate(longLine(i)), 11);
+// The longest code still calculated, and a line of a million characters, which is refused; each
+// run a new text.
+function ofLength(unit, n) {
+  const head = unit.repeat(Math.ceil(n / unit.length)).slice(0, n - 3);
+  return (i) => head + String(i % 100).padStart(3);
+}
+const LENGTHS = [[LINE_MAX, 'the longest calculated'], [1000000, '1,000,000 characters']];
+const mLengths = LENGTHS.flatMap(([n, what]) => [['"€" signs', '€'], ['sums', '1 + ']].map(([kind, unit]) => {
+  const line = ofLength(unit, n);
+  return [`${what}, ${kind}`, median((i) => evaluate(line(i)), 11)];
+}));
 // Lines that once read in quadratic time: no colon for a label, long digit runs read again and again.
 const LONG = [
   ['de', 'words and sums, 330,000 characters', 'Wort 5 m + '.repeat(30000) + 'x'],
@@ -144,6 +157,49 @@ function edits(size, edit) {
   const at = (ts) => ts.sort((a, b) => a - b)[ts.length >> 1];
   return { whole: at(times.whole), incremental: at(times.incremental) };
 }
+// A whole note of lines the engine has never seen (opening a note, a language switch) beside
+// mathjs evaluating the same expressions line by line, each line in its own syntax where the two
+// differ ("in" against "to"); every run's numbers are new to both.
+const math = create(all);
+const PAIRS = [
+  ['a{i} = {i}.5 kg * 4', 'a{i} = {i}.5 kg * 4'],
+  ['a{i} in g', 'a{i} to g'],
+  ['{i} km / 2 h', '{i} km / 2 h'],
+  ['12 m * {i} m', '12 m * {i} m'],
+  ['sqrt({i}) + pi', 'sqrt({i}) + pi'],
+  ['({i} + 4.5) * 2 - 7 / 3', '({i} + 4.5) * 2 - 7 / 3'],
+  ['2 kW * {i} h', '2 kW * {i} h'],
+  ['{i}0 km/h in m/s', '{i}0 km/h to m/s'],
+  ['b{i} = a{i} * 3', 'b{i} = a{i} * 3'],
+  ['b{i} / 2 + a{i}', 'b{i} / 2 + a{i}'],
+];
+const NEW_LINES = 10000;
+const newLines = (run, side) => Array.from({ length: NEW_LINES }, (_, k) =>
+  PAIRS[k % PAIRS.length][side].replaceAll('{i}', String(run * NEW_LINES + Math.floor(k / PAIRS.length))));
+function mathjsNote(lines) {
+  const scope = new Map();
+  for (const line of lines) math.evaluate(line, scope);
+}
+function newNotes(runs) {
+  setLang('en');
+  const ours = [];
+  const theirs = [];
+  for (let run = 0; run < runs; run++) {
+    const text = newLines(run, 0).join('\n');
+    const lines = newLines(run, 1);
+    let t0 = performance.now();
+    evaluate(text);
+    ours.push(performance.now() - t0);
+    t0 = performance.now();
+    mathjsNote(lines);
+    theirs.push(performance.now() - t0);
+  }
+  setLang('de');
+  // The first runs warm both up.
+  const at = (ts) => ts.slice(3).sort((a, b) => a - b)[(ts.length - 3) >> 1];
+  return { ours: at(ours), theirs: at(theirs) };
+}
+const mNew = newNotes(14);
 const mEdits = [10000, 100000].flatMap((size) => EDITS.map(([what, edit]) => [size, what, edits(size, edit)]));
 console.log(`evaluate  1,000 lines: ${spread(m1)} (goal ≤ 4 ms)`);
 console.log(`evaluate 10,000 lines: ${spread(m10)}`);
@@ -151,10 +207,16 @@ console.log(`ratio 10,000 / 1,000: ${(m10.median / m1.median).toFixed(1)} (goal 
 console.log(`varied note, 1,000 lines: ${spread(v1)}; 10,000 lines: ${spread(v10)}`);
 console.log(`varied note, ratio 10,000 / 1,000: ${(v10.median / v1.median).toFixed(1)}`);
 console.log(`one line of 100,000 characters: ${mLong.toFixed(2)} ms median (goal well under 50 ms)`);
+for (const [what, m] of mLengths) console.log(`one line, ${what}: ${m.toFixed(2)} ms median`);
 for (const [what, m] of mLongLines) console.log(`evaluate, ${what}: ${m.toFixed(2)} ms median`);
 for (const [what, m] of mConvert) console.log(`convertText, ${what}: ${m.toFixed(2)} ms median`);
 console.log(`heap kept after 300 edits of a 100,000-character line: ${keptMB.toFixed(0)} MB`);
 console.log(`heap kept after 300 one-line edits of the 10,000-line note: ${keptNoteMB.toFixed(0)} MB`);
+const newRatio = mNew.ours / mNew.theirs;
+console.log(
+  `whole note of 10,000 new lines: ${mNew.ours.toFixed(1)} ms median, mathjs on the same expressions ` +
+    `${mNew.theirs.toFixed(1)} ms, ratio ${newRatio.toFixed(2)} (goal ≤ 0.5) ${newRatio <= 0.5 ? 'met' : 'MISSED'}`,
+);
 for (const [size, what, m] of mEdits) {
   console.log(
     `${what}, ${size.toLocaleString('en')} lines: from the previous result ${m.incremental.toFixed(2)} ms median, ` +

@@ -8,6 +8,8 @@ import { join } from 'node:path';
 import { Key } from 'selenium-webdriver';
 import { program, python, root, sleep, waitFor, withLaunch } from '../tests/e2e/harness.js';
 import { notesFolder, retryRow } from '../tests/e2e/notes-fixture.js';
+import { longNote, median, middleLine } from './lib/notes.mjs';
+import { INSTALL, press, timed, toTopLine, typing, withCtrl } from './lib/probe.mjs';
 import { MINIBROWSER, cpuSeconds, isProgram, memoryOf, startedAt, treeOf } from './lib/processes.mjs';
 
 if (!existsSync(program)) {
@@ -17,97 +19,6 @@ if (!existsSync(program)) {
 
 const DAY = 86400;
 const now = Date.now() / 1000;
-// The line typed into is the note's second: the caret reaches it by keys however much of the note
-// is drawn. Digits go after its 7; it ends no block and assigns nothing.
-const TYPED = 'Messwert: 7';
-const BODY = ['Miete: 1.250 €', 'Strom = 84,50 €', 'Summe', 'x = 3 kg * 4', 'x in g', '- [ ] 12 m * 3 m', '# Abschnitt',
-  '100 km / 2 h', 'vor * 2', '19 % von 200', 'Text ohne Rechnung', ''];
-const longNote = (title, lines) =>
-  [title, TYPED, ...Array.from({ length: lines - 2 }, (_, i) => BODY[i % BODY.length])].join('\n');
-
-// The page's hooks: `arm(event, check, ...args)` times from the next such event (seen first, in
-// the capture phase) to the frame after the page shows what `check` waits for.
-const INSTALL = `
-  const ed = document.getElementById('ed');
-  const cell = (i) => document.querySelector('#res [data-i="' + i + '"]')?.textContent ?? null;
-  const lineCount = () => parseInt(document.getElementById('stat').textContent, 10);
-  const CHECKS = {
-    // The typed line's result changed.
-    cell: (state) => cell(1) !== state.before,
-    // The note has this many lines (the sheet counts them once it has drawn them).
-    lines: (state, n) => lineCount() === n,
-    // Another note is open: its first line, and the typed line's result beside it. A long note's
-    // other results may still be on their way, so the statistics are not waited for.
-    opened: (state, n, first) => ed.querySelector('.ln')?.textContent === first && cell(1) === '7',
-    // The note list changed.
-    list: (state) => state.listChanged,
-  };
-  const bench = { times: [], armed: null };
-  window.__bench = bench;
-  const settle = () => {
-    const a = bench.armed;
-    if (!a || !a.t0 || !CHECKS[a.check](a, ...a.args)) return;
-    bench.armed = null;
-    requestAnimationFrame(() => bench.times.push(performance.now() - a.t0));
-  };
-  bench.arm = (event, check, ...args) => {
-    bench.armed = { event, check, args, t0: 0, before: null, listChanged: false };
-  };
-  for (const type of ['keydown', 'mousedown']) {
-    addEventListener(type, () => {
-      const a = bench.armed;
-      if (!a || a.event !== type || a.t0) return;
-      a.t0 = performance.now();
-      a.before = cell(1);
-    }, true);
-  }
-  new MutationObserver((records) => {
-    const a = bench.armed;
-    if (a?.t0 && records.some((r) => document.getElementById('notes').contains(r.target))) a.listChanged = true;
-    settle();
-  }).observe(document.body, { childList: true, characterData: true, subtree: true });
-`;
-
-// One timed interaction: arms the hook, acts, and waits for the frame; null when it takes longer
-// than `limit` ms.
-async function timed(app, act, limit, event, check, ...args) {
-  const count = await app.script('return window.__bench.times.length');
-  await app.script('window.__bench.arm(...arguments)', event, check, ...args);
-  await act();
-  try {
-    await waitFor(() => app.script('return window.__bench.times.length > arguments[0]', count), check, limit);
-  } catch {
-    await app.script('window.__bench.armed = null');
-    return null;
-  }
-  return app.script('return window.__bench.times.at(-1)');
-}
-
-const median = (xs) => [...xs].sort((a, b) => a - b)[xs.length >> 1];
-const press = (app, ...keys) => app.driver.actions().sendKeys(...keys).perform();
-// A key with Ctrl held; a chord string would also type the key that lets the modifiers go.
-const withCtrl = (app, key) => app.driver.actions().keyDown(Key.CONTROL).sendKeys(key).keyUp(Key.CONTROL).perform();
-
-// The caret at the end of the typed line, by keys.
-async function toTypedLine(app) {
-  await app.driver.executeScript('document.getElementById("ed").focus()');
-  await withCtrl(app, Key.HOME);
-  await press(app, Key.DOWN, Key.END);
-}
-
-// `keys` keys typed into the typed line, a digit and then Backspace, so the value changes with
-// every key; the median of those after the first two, or null when one takes longer than `limit`.
-async function typing(app, keys, limit = 20000) {
-  await toTypedLine(app);
-  const times = [];
-  for (let i = 0; i < keys + 2; i++) {
-    const key = i % 2 ? Key.BACK_SPACE : String(((i >> 1) % 9) + 1);
-    const ms = await timed(app, () => press(app, key), limit, 'keydown', 'cell');
-    if (ms === null) return null;
-    if (i >= 2) times.push(ms);
-  }
-  return median(times);
-}
 
 // Clicks the row of the note titled `title`; the list may draw its rows again meanwhile.
 const openRow = (app, title, lines, limit) =>
@@ -126,12 +37,26 @@ const startToPaint = async (app) =>
     app.script(`const [mark] = performance.getEntriesByName('first-render');
       return mark && performance.timeOrigin + mark.startTime;`), 'the first frame')) - programStart(app);
 
+// Until the tree's processes have all started and it spends under 2 % of a core for two seconds
+// running (at most 30 s): on a busy machine MiniBrowser takes a while to come up.
+async function settled(tree) {
+  const end = Date.now() + 30000;
+  for (let quiet = 0; quiet < 2 && Date.now() < end; ) {
+    const pids = tree();
+    const cpu0 = cpuSeconds(pids);
+    await sleep(1000);
+    const busy = pids.length < 2 || cpuSeconds(pids) - cpu0 > 0.02 || tree().length !== pids.length;
+    quiet = busy ? 0 : quiet + 1;
+  }
+}
+
 // MiniBrowser on about:blank beside the program, for the memory and the idle CPU.
 async function withMiniBrowser(app, body) {
   const mini = spawn(MINIBROWSER, ['about:blank'], { env: app.env, stdio: 'ignore', detached: true });
+  const tree = () => treeOf((pid) => pid === String(mini.pid));
   try {
-    await sleep(4000);
-    return await body(() => treeOf((pid) => pid === String(mini.pid)));
+    await settled(tree);
+    return await body(tree);
   } finally {
     process.kill(-mini.pid, 'SIGKILL');
   }
@@ -178,11 +103,13 @@ if (runs('long')) await withLaunch({
   await app.script(INSTALL);
   figures.memory100 = memoryOf(startedTree(app)).pss;
   figures.typing100 = await typing(app, KEYS);
+  figures.middle100 = await typing(app, KEYS, { line: middleLine(100) });
   figures.open10k = await openRow(app, 'Mittel', 10000, 60000);
   figures.memory10k = memoryOf(startedTree(app)).pss;
   figures.typing10k = await typing(app, KEYS);
+  figures.middle10k = await typing(app, KEYS, { line: middleLine(10000) });
   // Enter in the middle of the line, then Backspace joins it again.
-  await toTypedLine(app);
+  await toTopLine(app);
   await press(app, Key.LEFT, Key.LEFT);
   const enters = [];
   for (let i = 0; i < 6; i++) {
@@ -200,23 +127,29 @@ if (runs('long')) await withLaunch({
   await withCtrl(app, Key.END);
   figures.paste5k = await timed(app, () => withCtrl(app, 'v'), 60000, 'keydown', 'lines', 5099);
   figures.open100k = await openRow(app, 'Lang', 100000, 150000);
-  figures.typing100k = figures.open100k === null ? null : await typing(app, KEYS, 30000);
+  if (figures.open100k === null) return;
+  figures.typing100k = await typing(app, KEYS, { limit: 30000 });
+  figures.middle100k = await typing(app, KEYS, { limit: 30000, line: middleLine(100000) });
+  // The caret blinks at the typed line; then MiniBrowser's window takes the focus.
+  await sleep(1000);
+  figures.caret = await idleCpu(app, () => [], 10);
+  await withMiniBrowser(app, async (miniTree) => {
+    figures.memory100k = memoryOf(startedTree(app)).pss;
+    figures.memoryMini100k = memoryOf(miniTree()).pss;
+    figures.idleMini = (await idleCpu(app, miniTree, 5)).mini;
+  });
 });
 
-// A folder of one note, the reference for the large folder; the caret blinking in its
-// 1,000-line note; the memory at start beside MiniBrowser on about:blank, which is started last:
-// its window takes the keyboard focus, and an unfocused window shows no caret.
+// A folder of one note, the reference for the large folder; the memory at start beside
+// MiniBrowser on about:blank.
 const MEASURED = longNote('Messung', 1000);
 if (runs('one')) await withLaunch({ prepare: notesFolder([['Messung', MEASURED]]) }, async (app) => {
   figures.startOne = await startToPaint(app);
   await app.script(INSTALL);
   figures.typingOne = await typing(app, KEYS);
-  await sleep(1000);
-  figures.caret = await idleCpu(app, () => [], 10);
   await withMiniBrowser(app, async (miniTree) => {
     figures.memoryStart = memoryOf(startedTree(app)).pss;
     figures.memoryMini = memoryOf(miniTree()).pss;
-    figures.idleMini = (await idleCpu(app, miniTree, 5)).mini;
   });
 });
 
@@ -277,8 +210,10 @@ const f = figures;
 absolute('typing, 100-line note, key to frame (median)', f.typing100, 16, ms, 'on an idle 8-core machine');
 goal('typing, 10,000-line note vs 100-line note', f.typing10k, f.typing100, 1.3);
 goal('typing, 100,000-line note vs 100-line note', f.typing100k, f.typing100, 1.6);
+goal('typing at the end of an assignment in the middle, 10,000 lines vs 100 lines', f.middle10k, f.middle100, 1.2);
+goal('typing at the end of an assignment in the middle, 100,000 lines vs 100 lines', f.middle100k, f.middle100, 1.4);
 goal('Enter in the middle of a 10,000-line note vs a typed character (100 lines)', f.enter10k, f.typing100, 1.5);
-goal('pasting 5,000 lines vs a typed character (100 lines)', f.paste5k, f.typing100, 10);
+goal('pasting 5,000 lines vs a typed character (100 lines)', f.paste5k, f.typing100, 5);
 goal('opening a 10,000-line note vs a 100-line note (click to painted)', f.open10k, f.open100, 3);
 goal('opening a 100,000-line note vs a 100-line note', f.open100k, f.open100, 6);
 goal('10,000 notes: start to results painted vs a folder of one note', f.startMany, f.startOne, 1.5);
@@ -286,7 +221,9 @@ absolute('10,000 notes: last row of the list reachable, from start', f.lastRow, 
 goal('10,000 notes: a search key vs a typed character (folder of one note)', f.search, f.typingOne, 4);
 goal('10,000 notes: typing vs typing in a folder of one note', f.typingMany, f.typingOne, 1.3);
 absolute('10,000 notes: idle 30 s, not focused, whole tree', f.idle?.ours, 1, pct, f.idle && `MiniBrowser on about:blank meanwhile ${pct(f.idle.mini)}`);
-absolute('caret blinking in a 1,000-line note, whole tree', f.caret?.ours, 3, pct, f.idleMini === undefined ? undefined : `MiniBrowser idle on about:blank ${pct(f.idleMini)}`);
+absolute('caret blinking in a 100,000-line note, whole tree', f.caret?.ours, 3, pct, f.idleMini === undefined ? undefined : `MiniBrowser idle on about:blank ${pct(f.idleMini)}`);
 goal('memory (PSS, whole tree): 10,000-line note open vs 100-line note', f.memory10k, f.memory100, 1.3, mib);
+goal('memory (PSS, whole tree): 100,000-line note open vs 100-line note', f.memory100k, f.memory100, 1.5, mib);
+goal('memory (PSS, whole tree): 100,000-line note open vs MiniBrowser on about:blank', f.memory100k, f.memoryMini100k, 1.5, mib);
 goal('memory (PSS, whole tree) at start vs MiniBrowser on about:blank', f.memoryStart, f.memoryMini, 1.5, mib);
 process.exit(0);

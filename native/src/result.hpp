@@ -1,5 +1,6 @@
 #pragma once
 // Errors as values: a command step either yields its value or the error text the page sees.
+// A result is never dropped unread, so no failure passes unnoticed.
 #include <string>
 #include <utility>
 #include <variant>
@@ -11,7 +12,7 @@ struct Error {
 };
 
 template <typename T>
-class Result {
+class [[nodiscard]] Result {
  public:
   Result(T value) : data_(std::move(value)) {}
   Result(Error error) : data_(std::move(error)) {}
@@ -28,7 +29,7 @@ class Result {
 };
 
 template <>
-class Result<void> {
+class [[nodiscard]] Result<void> {
  public:
   Result() = default;
   Result(Error error) : error_(std::move(error.text)), failed_(true) {}

@@ -219,8 +219,9 @@ TEST_F(CommandDriverTest, WriteNoteFlushesTheFileBeforeTheRenameAndTheFolderAfte
       calls.push_back("rename");
     }
   }
-  EXPECT_EQ(calls,
-            (std::vector<std::string>{"open file", "fsync", "rename", "open folder", "fsync"}));
+  // A first save lists the folder for a free name before it writes.
+  EXPECT_EQ(calls, (std::vector<std::string>{"open folder", "open file", "fsync", "rename",
+                                             "open folder", "fsync"}));
 }
 
 TEST_F(CommandDriverTest, EachSaveCreatesATemporaryOfItsOwnAfreshAndPrivately) {

@@ -1,5 +1,5 @@
 // A whole note, line by line: results, errors and text lines, with blocks, sums and variables.
-import { tokenize, KW, LETTERS } from './tokens.js';
+import { tokenize, KW, LETTERS, NUM_RE } from './tokens.js';
 import { classify, Parser } from './parser.js';
 import { UNITS, FX, D, findUnit } from './units.js';
 import { CE } from './errors.js';
@@ -93,14 +93,15 @@ function readForm(src) {
 }
 
 // A form's classification depends only on which of its names are variables: one bit per name.
-// A line mostly sees the same few of those states, so a few are kept beside the form.
+// A line mostly sees the same few of those states, so a few are kept beside the form, as pairs of
+// mask and classification in a plain array: a map for each line would cost a new line twice.
 const MASK_BITS = 30;
 const MASKS_KEPT = 4;
-const readEntry = (src) => ({ form: readForm(src), byMask: new Memo(MASKS_KEPT) });
+const readEntry = (src) => ({ form: readForm(src), byMask: [] });
 
 // Most lines stay the same between keystrokes, so what depends only on a line's text (and the
-// language) is kept, up to a bound.
-const FORMS = { de: new Memo(), en: new Memo() };
+// language) is kept, up to a bound. Its keys are parts of the line memo's own copies.
+const FORMS = { de: new Memo(undefined, { copy: false }), en: new Memo(undefined, { copy: false }) };
 const entryOf = (src) => FORMS[context.lang].get(src, readEntry);
 
 // Whether the kept tokens hold something to compute, and whether that is only a "prev" word.
@@ -109,6 +110,8 @@ function meaning(toks) {
   let prevOnly = true;
   let opOrArrow = false;
   for (const tk of toks) {
+    // A conversion into unknown words counts as those words («vor in Berlin» stays text).
+    if (tk.target !== undefined) continue;
     if (tk.t === 'num' || (tk.t === 'id' && (tk.isVar || tk.cons !== undefined))) {
       value = true;
       prevOnly = false;
@@ -125,16 +128,32 @@ function meaning(toks) {
 
 // A classification and the meaning of its kept tokens, kept beside the line's form.
 function classifyWithMeaning(toks, vars) {
-  const { toks: kept, unknown } = classify(toks, vars);
-  return { toks: kept, unknown, ...meaning(kept) };
+  const c = classify(toks, vars);
+  return { ...c, ...meaning(c.toks) };
 }
 
-function classified({ form, byMask }, vars) {
+function classifiedOnce({ form, byMask }, vars) {
   const { names } = form;
   if (names.length > MASK_BITS) return classifyWithMeaning(form.toks, vars);
   let mask = 0;
   for (let i = 0; i < names.length; i++) if (vars.has(names[i])) mask |= 1 << i;
-  return byMask.get(mask, () => classifyWithMeaning(form.toks, vars));
+  for (let k = 0; k < byMask.length; k += 2) if (byMask[k] === mask) return byMask[k + 1];
+  if (byMask.length >= 2 * MASKS_KEPT) byMask.length = 0;
+  const value = classifyWithMeaning(form.toks, vars);
+  byMask.push(mask, value);
+  return value;
+}
+
+// A number in the other notation beside an operator, or right after the "=" of an assignment or
+// a rate line, would silently drop out of the calculation: the line fails, naming it and the
+// decimal separator to write.
+function classified(entry, vars) {
+  const c = classifiedOnce(entry, vars);
+  const { toks, rate, name } = entry.form;
+  const lead = rate || name ? toks[0] : undefined;
+  const misread = c.misread ?? (lead?.other ? lead.s : null);
+  if (misread !== null) throw new CE('eNotation', misread, NUM_RE[context.lang].dsep);
+  return c;
 }
 
 function rateLine(entry, ctx) {
@@ -150,7 +169,7 @@ function evalEntry(entry, ctx) {
   if (form.rate) return rateLine(entry, ctx);
   const { name } = form;
   if (form.reserved) throw new CE('eReserved', name);
-  const { toks, unknown, value, prevOnly } = classified(entry, ctx.vars);
+  const { toks, unknown, targetWords, value, prevOnly } = classified(entry, ctx.vars);
   if (!value) {
     if (name) throw new CE('eNoValue');
     return null;
@@ -160,7 +179,9 @@ function evalEntry(entry, ctx) {
   try {
     q = new Parser(toks, ctx).line();
   } catch (e) {
-    if (e instanceof CE && unknown > 0 && !name) return null;
+    // A target of unknown words fails, unless other unknown words make the line text.
+    const target = e instanceof CE && e.key === 'eTargetWord' && unknown === targetWords;
+    if (e instanceof CE && unknown > 0 && !name && !target) return null;
     throw e;
   }
   if (name) ctx.vars.set(name, q);
@@ -179,14 +200,22 @@ function readSource(line) {
   return NON_WS.test(src) ? src : '';
 }
 
-// A line's entry straight from its text, in one look-up: null and '' as from readSource.
+// Code longer than this is not calculated: reading it would take seconds on every
+// key (a million characters took ten), and no calculation is that long.
+export const LINE_MAX = 10000;
+const TOO_LONG = Object.freeze({});
+
+// A line's entry straight from its text, in one look-up: null and '' as from readSource, TOO_LONG
+// for code past LINE_MAX.
 function lineEntryOf(line) {
   const src = readSource(line);
-  return src === null || src === '' ? src : entryOf(src);
+  if (src === null || src === '') return src;
+  return src.length > LINE_MAX ? TOO_LONG : entryOf(src);
 }
 
+// A long line is read afresh each time rather than kept, so that it does not crowd out the rest.
 const LINES = { de: new Memo(), en: new Memo() };
-const lineEntry = (line) => LINES[context.lang].get(line, lineEntryOf);
+const lineEntry = (line) => (line.length > LINE_MAX ? lineEntryOf(line) : LINES[context.lang].get(line, lineEntryOf));
 const NO_NAMES = Object.freeze([]);
 
 // A line's step is what it leaves to the lines after it: null when nothing, BLOCK_END when it
@@ -214,13 +243,14 @@ const failed = (e) => ({ err: e instanceof CE ? e.message : t('eGeneric') });
 export function evalLine(line, ctx) {
   const entry = lineEntry(line);
   ctx.step = null;
-  ctx.reads = entry === null || entry === '' ? NO_NAMES : entry.form.names;
+  ctx.reads = entry?.form ? entry.form.names : NO_NAMES;
   if (entry === null) {
     ctx.block = [];
     ctx.step = BLOCK_END;
     return null;
   }
   if (entry === '') return null;
+  if (entry === TOO_LONG) return { err: t('eTooLong') };
   ctx.agg = false;
   let r;
   try {

@@ -75,8 +75,11 @@ export function isMoney(u) {
   return u.get(sym) === 1 && UNITS[sym].d[E] === 1 && !NOT_MONEY.has(sym);
 }
 
+// The scientific form, or null for a value just below 1e-6 whose mantissa rounds up to 1·10⁻⁶:
+// that text would read back as 1e-6, which shows as 0,000001.
 function scientific(x) {
   const [mant, exp] = sciNF().format(x).split('E');
+  if (Math.abs(x) < 1 && Number(exp) > -7) return null;
   return `${mant.replace('.', dsep())}·10${supNum(Number(exp))}`;
 }
 
@@ -87,7 +90,8 @@ function numText(v, money) {
   }
   if (money) return nf(2, 2).format(v);
   const a = Math.abs(v);
-  if (v !== 0 && (a >= 1e15 || a < 1e-6)) return scientific(v);
+  const sci = v !== 0 && (a >= 1e15 || a < 1e-6) ? scientific(v) : null;
+  if (sci !== null) return sci;
   const mf = a >= 1 ? 2 : v === 0 ? 0 : Math.min(10, 2 - Math.floor(Math.log10(a)));
   return nf(0, mf).format(v);
 }

@@ -5,7 +5,7 @@ export { settings, setLang, setDecimals, LANGS, DECIMALS } from './options.js';
 export { UNITS, CATS, CAT_EN, findUnit, dispOf } from './units.js';
 export { FUNCS, CONSTS, SCALE } from './quantity.js';
 export { tokenize, isWordNum, KW, PCT_KW, NUM_RE, NUM_RUN, ID_CHAR } from './tokens.js';
-export { evaluate, HEAD_RE, LIST_RE, LABEL_RE } from './evaluate.js';
+export { evaluate, HEAD_RE, LIST_RE, LABEL_RE, LINE_MAX } from './evaluate.js';
 export { evaluateIncremental, evaluateInParts } from './incremental.js';
 export { fmtQ } from './format.js';
 export { changedSpan } from './textdiff.js';

@@ -9,8 +9,10 @@ const MAX_CHARS = 1000000;
 const ownCopy = (s) => JSON.parse(JSON.stringify(s));
 
 export class Memo {
-  constructor(maxEntries = MAX_ENTRIES) {
+  // `copy: false` for text keys that are parts of a kept copy already (another memo's key).
+  constructor(maxEntries = MAX_ENTRIES, { copy = true } = {}) {
     this.maxEntries = maxEntries;
+    this.copy = copy;
     this.map = new Map();
     this.chars = 0;
   }
@@ -22,7 +24,7 @@ export class Memo {
       const text = typeof key === 'string';
       const chars = text ? key.length : 0;
       if (this.map.size >= this.maxEntries || this.chars + chars > MAX_CHARS) this.clear();
-      const own = text ? ownCopy(key) : key;
+      const own = text && this.copy ? ownCopy(key) : key;
       v = make(own);
       this.map.set(own, v);
       this.chars += chars;

@@ -36,30 +36,54 @@ function convKept(next, after) {
   return isU(next) || isOp(next, '%') || (next?.t === 'num' && next.v === 1 && isOp(after, '/'));
 }
 
+// The operators beside which a digit run of the other notation was meant as a number.
+const ARITH = new Set(['+', '-', '*', '/', '^']);
+const isArith = (tk) => tk !== undefined && tk.t === 'op' && ARITH.has(tk.v);
+
+// The classified form of a word the tokenizer made a name: a keyword, a known name, or null.
+function named(tk, vars) {
+  const w = wordInfo(tk.s);
+  if (w.kw) return { t: 'kw', k: w.kw, s: tk.s };
+  const isVar = vars.has(tk.s);
+  if (!isVar && !w.known) return null;
+  return {
+    t: 'id', s: tk.s, isVar, unit: w.unit, upow: w.upow, func: w.func, cons: w.cons, scale: w.scale,
+  };
+}
+
+// Besides the kept tokens and the unknown count: `misread`, the first number written in the other
+// notation beside an operator («2 * 1.25 €» in German), or null; and `targetWords`, the number of
+// unknown names that end the line right after a conversion («100 km/h in mph»). That conversion is
+// kept and names the first of them as its `target`.
 export function classify(toks, vars) {
   const first = [];
   let unknown = 0;
-  for (const tk of toks) {
-    if (tk.t === 'word') {
-      unknown++;
-    } else if (tk.t !== 'id') {
-      first.push(tk);
-    } else {
-      const w = wordInfo(tk.s);
-      const isVar = vars.has(tk.s);
-      if (w.kw) first.push({ t: 'kw', k: w.kw, s: tk.s });
-      else if (isVar || w.known) {
-        first.push({
-          t: 'id', s: tk.s, isVar, unit: w.unit, upow: w.upow, func: w.func, cons: w.cons, scale: w.scale,
-        });
-      } else unknown++;
+  let misread = null;
+  // The tokens dropped since the last kept one: the first one's text, their count, and whether all
+  // are names (a digit run such as a date is no target).
+  let tail = null;
+  for (let i = 0; i < toks.length; i++) {
+    const tk = toks[i];
+    const kept = tk.t === 'word' ? null : tk.t === 'id' ? named(tk, vars) : tk;
+    if (kept) {
+      first.push(kept);
+      tail = null;
+      continue;
     }
+    unknown++;
+    tail ??= { s: tk.s, n: 0, names: true };
+    tail.n++;
+    tail.names &&= tk.t === 'id';
+    if (misread === null && tk.other && (isArith(toks[i - 1]) || isArith(toks[i + 1]))) misread = tk.s;
   }
+  const last = first.length - 1;
+  const target = tail?.names && isConv(first[last]) ? tail.s : null;
   const kept = [];
   for (let i = 0; i < first.length; i++) {
-    const tk = first[i];
+    let tk = first[i];
     let keep = true;
-    if (isConv(tk)) keep = convKept(first[i + 1], first[i + 2]);
+    if (i === last && target !== null) tk = { ...tk, target };
+    else if (isConv(tk)) keep = convKept(first[i + 1], first[i + 2]);
     else if (tk.t === 'kw' && PCT_KW.has(tk.k)) {
       const last = kept[kept.length - 1];
       keep = isOp(last, '%') || (last?.t === 'id' && last.isVar);
@@ -67,7 +91,7 @@ export function classify(toks, vars) {
     if (keep) kept.push(tk);
     else unknown++;
   }
-  return { toks: kept, unknown };
+  return { toks: kept, unknown, misread, targetWords: target === null ? 0 : tail.n };
 }
 
 const isScaleTok = (tk) =>
@@ -98,22 +122,24 @@ export class Parser {
 
   line() {
     let q = this.expr();
-    if (isConv(this.pk())) {
+    const conv = this.pk();
+    if (isConv(conv)) {
       this.i++;
-      q = this.target(q);
+      q = this.target(q, conv.target);
     }
     const rest = this.pk();
     if (rest) throw new CE('eUnexpected', rest.s);
     return q;
   }
 
-  target(q) {
+  // `word`: the unknown word written as the target, if any.
+  target(q, word) {
     if (this.acc('%')) {
       if (!isDimless(q)) throw new CE('ePctConv');
       return Q(q.pct ? q.x : si(q), undefined, true);
     }
     const u = this.uexpr(true);
-    if (!u) throw new CE('eTarget');
+    if (!u) throw word === undefined ? new CE('eTarget') : new CE('eTargetWord', word);
     return convertTo(q.pct ? Q(q.x) : q, u);
   }
 

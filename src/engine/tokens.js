@@ -17,7 +17,9 @@ export const SUP = new Map([
   ['5', '⁵'], ['6', '⁶'], ['7', '⁷'], ['8', '⁸'], ['9', '⁹'], ['-', '⁻'],
 ]);
 const FROM_SUP = new Map([...SUP].map(([c, sup]) => [sup, c]));
-const SUP_INT = /⁻?[⁰¹²³⁴⁵⁶⁷⁸⁹]+/y;
+// A power as results write it: superscript digits with an optional minus, and a point in a
+// fraction written in full («s⁻⁰.⁵»).
+const SUP_NUM = /⁻?[⁰¹²³⁴⁵⁶⁷⁸⁹]+(?:\.[⁰¹²³⁴⁵⁶⁷⁸⁹]+)?/y;
 
 export const OPS = new Map([
   ['+', '+'],
@@ -46,6 +48,8 @@ export const NUM_RE = {
     plain: /(?:\d+(?:\.\d+)?|\.\d+)(?:[eE][+-]?\d+)?/y,
   },
 };
+
+const OTHER = { de: 'en', en: 'de' };
 
 export const NUM_RUN = /\d+(?:[.,]\d+)*[.,]?/y;
 
@@ -155,23 +159,76 @@ function nameAt(s, i) {
 
 const idCharAt = (s, i) => i < s.length && ID_CHAR.test(s[i]);
 
-// A superscript integer at i ("⁻⁷", "²⁰"), as the scientific form of a result writes its power of
-// ten: [source, value] or null.
-function supIntAt(s, i) {
-  SUP_INT.lastIndex = i;
-  const m = SUP_INT.exec(s);
-  return m ? [m[0], Number([...m[0]].map((c) => FROM_SUP.get(c)).join(''))] : null;
+// A superscript power at i ("⁻⁷", "²⁰"), as results write the power of a unit, of a parenthesis
+// or of ten in the scientific form: [source, value] or null.
+function supNumAt(s, i) {
+  SUP_NUM.lastIndex = i;
+  const m = SUP_NUM.exec(s);
+  return m ? [m[0], Number([...m[0]].map((c) => FROM_SUP.get(c) ?? c).join(''))] : null;
 }
 
 // 10ⁿ is exactly the decimal 1eⁿ, which 10 ** n misses for some n.
-const power = (v, n) => (v === 10 ? Number(`1e${n}`) : v ** n);
+const power = (v, n) => (v === 10 && Number.isInteger(n) ? Number(`1e${n}`) : v ** n);
 
 // The power of ten of a result's scientific form («1,5·10²⁰») right after its mantissa, read as
 // part of the number so that a percent sign after it takes the whole number: [source, n] or null.
 function tenPowerAt(s, i) {
   if (!s.startsWith('·10', i)) return null;
-  const exp = supIntAt(s, i + 3);
-  return exp ? ['·10' + exp[0], exp[1]] : null;
+  const exp = supNumAt(s, i + 3);
+  return exp && Number.isInteger(exp[1]) ? ['·10' + exp[0], exp[1]] : null;
+}
+
+// The number token at i with the position after it, a "word" token for a digit run that is text,
+// or null: a thousands suffix, a superscript power and the scientific form's power of ten belong
+// to the number.
+function numberTokenAt(s, i, nr, memo) {
+  if (isDigit(s.charCodeAt(i))) {
+    const run = memo.wordAt(s, i);
+    // `other`: the run is a number in the other notation («1.25» in German).
+    if (run) return [{ t: 'word', s: run, other: !isWordNum(run, OTHER[memo.lg]) }, i + run.length];
+  } else if (s[i] !== nr.dsep) return null;
+  const num = numberAt(s, i, nr, memo);
+  if (!num) return null;
+  let [src, v] = num;
+  let end = i + src.length;
+  if (s[end] === 'k' && !idCharAt(s, end + 1)) {
+    v *= 1000;
+    end++;
+  }
+  const exp = supNumAt(s, end);
+  if (exp) {
+    v = power(v, exp[1]);
+    end += exp[0].length;
+  }
+  const ten = tenPowerAt(s, end);
+  if (ten) {
+    v *= power(10, ten[1]);
+    end += ten[0].length;
+  }
+  return [{ t: 'num', v, s: src }, end];
+}
+
+// The name at i: "U/min", a degree sign, a currency sign, π or a word, with the position after
+// it; or null.
+function nameTokenAt(s, i) {
+  const c = s[i];
+  let name = null;
+  if (c === 'U' && s.startsWith('U/min', i) && !idCharAt(s, i + 5)) name = 'U/min';
+  else if (c === '°') {
+    const next = s[i + 1];
+    name = (next === 'C' || next === 'F') && !idCharAt(s, i + 2) ? c + next : c;
+  } else if (SYM_CHARS.includes(c) || c === 'π') name = c;
+  else if (ID_START.test(c)) name = nameAt(s, i);
+  return name && [{ t: 'id', s: name }, i + name.length];
+}
+
+// Pushes the superscript power written right after a name or ")" as a "pow" token («s⁻¹», «m⁴»,
+// «(2 m)²⁰»), as results write it; answers the position after it.
+function powerAfter(s, i, out) {
+  const exp = supNumAt(s, i);
+  if (!exp) return i;
+  out.push({ t: 'pow', v: exp[1], s: exp[0] });
+  return i + exp[0].length;
 }
 
 export function tokenize(s) {
@@ -188,58 +245,23 @@ export function tokenize(s) {
       i++;
       continue;
     }
-    if (isDigit(code)) {
-      const run = memo.wordAt(s, i);
-      if (run) {
-        out.push({ t: 'word', s: run });
-        i += run.length;
-        continue;
-      }
-    }
-    if (isDigit(code) || c === nr.dsep) {
-      const num = numberAt(s, i, nr, memo);
-      if (num) {
-        let [src, v] = num;
-        i += src.length;
-        if (s[i] === 'k' && !idCharAt(s, i + 1)) {
-          v *= 1000;
-          i++;
-        }
-        const exp = supIntAt(s, i);
-        if (exp) {
-          v = power(v, exp[1]);
-          i += exp[0].length;
-        }
-        const ten = tenPowerAt(s, i);
-        if (ten) {
-          v *= power(10, ten[1]);
-          i += ten[0].length;
-        }
-        out.push({ t: 'num', v, s: src });
-        continue;
-      }
-    }
-    if (c === 'U' && s.startsWith('U/min', i) && !idCharAt(s, i + 5)) {
-      out.push({ t: 'id', s: 'U/min' });
-      i += 5;
+    const num = numberTokenAt(s, i, nr, memo);
+    if (num) {
+      out.push(num[0]);
+      i = num[1];
       continue;
     }
-    if (c === '°') {
-      const next = s[i + 1];
-      const sym = (next === 'C' || next === 'F') && !idCharAt(s, i + 2) ? c + next : c;
-      out.push({ t: 'id', s: sym });
-      i += sym.length;
-      continue;
-    }
-    if (SYM_CHARS.includes(c) || c === 'π') {
-      out.push({ t: 'id', s: c });
-      i++;
-      continue;
-    }
-    const name = ID_START.test(c) ? nameAt(s, i) : null;
+    const name = nameTokenAt(s, i);
     if (name) {
-      out.push({ t: 'id', s: name });
-      i += name.length;
+      // A currency sign right before a number is that number's unit: «£1.40» is 1.40 £.
+      const price = SYM_CHARS.includes(c) ? numberTokenAt(s, name[1], nr, memo) : null;
+      if (price && price[0].t === 'num') {
+        out.push(price[0], name[0]);
+        i = price[1];
+      } else {
+        out.push(name[0]);
+        i = powerAfter(s, name[1], out);
+      }
       continue;
     }
     if (c === '→' || (c === '-' && s[i + 1] === '>')) {
@@ -257,11 +279,7 @@ export function tokenize(s) {
     const op = OPS.get(c);
     if (op) out.push({ t: 'op', v: op, s: c });
     i++;
-    const exp = c === ')' ? supIntAt(s, i) : null;
-    if (exp) {
-      out.push({ t: 'pow', v: exp[1], s: exp[0] });
-      i += exp[0].length;
-    }
+    if (c === ')') i = powerAfter(s, i, out);
   }
   return out;
 }

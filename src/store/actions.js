@@ -58,7 +58,7 @@ function nextPart() {
   }
   context.last = parts.job.result;
   parts = null;
-  changed('results');
+  changed('results', { lines: true });
 }
 
 // The open note's results, where the sheet, the copy and the export read them. Evaluating on
@@ -109,7 +109,8 @@ export function applyEdit({ text, sel, kind }, before = context.sel) {
   const kept = keep();
   if (lines) evaluateOpen();
   history.record(kind, before, context.text, context.sel);
-  changed('edit', { lines, sel: true, list: kept ? 'later' : null });
+  // Renumbering may take back what the element shows: its lines are drawn again.
+  changed('edit', { lines: lines || r.text !== text, sel: true, list: kept ? 'later' : null });
 }
 
 // Replaces `a`..`b` by `str` and selects `cs`..`ce`. A paste that would make the note too large
@@ -146,7 +147,7 @@ export const redo = () => restore(history.redo());
 // The selection as the user moved it in the editor.
 export function takeSelection(sel) {
   context.sel = sel;
-  changed('select', { sel: true });
+  changed('select');
 }
 
 // Puts the caret (or a selection) into the editor, which takes the focus.
@@ -280,7 +281,7 @@ export function changeSetting(key, value, { now = false } = {}) {
     evaluateOpen();
   }
   save(now);
-  changed('setting', { lines: Boolean(engine) });
+  changed('setting', { lines: Boolean(engine), sel: true });
 }
 
 export const setDecimals = (dec) => changeSetting('dec', dec);
@@ -311,7 +312,7 @@ export function saveNow() {
 
 export function setQuery(query) {
   context.query = query;
-  changed('query', { list: 'now' });
+  changed('query', { lines: true, list: 'now' });
 }
 
 export async function chooseFolder() {

@@ -8,8 +8,19 @@ export function on(name, fn) {
   listeners.get(name).push(fn);
 }
 
+// Every listener hears the event, also after one of them failed; the failure is thrown once all
+// have run (all failures together when more than one failed).
 export function emit(name, payload) {
-  for (const fn of [...(listeners.get(name) ?? [])]) fn(payload);
+  const errors = [];
+  for (const fn of [...(listeners.get(name) ?? [])]) {
+    try {
+      fn(payload);
+    } catch (error) {
+      errors.push(error);
+    }
+  }
+  if (errors.length === 1) throw errors[0];
+  if (errors.length) throw new AggregateError(errors, `${errors.length} listeners of '${name}' failed`);
 }
 
 // A notice about the program's own state (a note it cannot open, a reload after a crash): shown
@@ -19,8 +30,10 @@ export function keepNotice(text) {
   emit('kept', text);
 }
 
-// `lines`: the open note's text or results changed; `sel`: its selection; `list`: the note list,
-// 'now' or 'later' (once typing pauses), or null when it stays.
+// What changed, which the subscriber reads; the kind says what else goes with it (another note,
+// the texts, the status line). `lines`: the open note's lines are to be drawn (its text, its
+// results, or what the editor element shows); `sel`: the state's selection is to be placed in the
+// editor; `list`: the note list, 'now' or 'later' (once typing pauses), or null when it stays.
 export function changed(kind, { lines = false, sel = false, list = null } = {}) {
   emit('change', { kind, lines, sel, list });
 }

@@ -97,7 +97,8 @@ export async function load() {
   const folder = resolveNotesDir(stored.notesDir, config.defaultDir, config.homeDir);
   context.notesDir = folder.dir;
   context.storedDir = stored.notesDir === undefined ? null : { text: stored.notesDir, dir: folder.dir };
-  if (folder.unusable) emit('notice', t('folderRelative', stored.notesDir, folder.dir));
+  // A NUL would show as nothing: the notice shows its symbol.
+  if (folder.unusable) emit('notice', t('folderRelative', stored.notesDir.replaceAll('\0', '\u2400'), folder.dir));
   // A folder that cannot be listed gets nothing written into it: the notes stay in memory
   // until a folder is chosen.
   if (!(await loadDir(values.activeFile))) context.notesDir = '';

@@ -2,7 +2,7 @@
 // calculation on calculating lines. The text content of the markup is always the line itself.
 import { context } from '../context.js';
 import {
-  HEAD_RE, LIST_RE, LABEL_RE, KW, PCT_KW, NUM_RE, isWordNum, FUNCS, CONSTS, SCALE, findUnit,
+  HEAD_RE, LIST_RE, LABEL_RE, LINE_MAX, KW, PCT_KW, NUM_RE, isWordNum, FUNCS, CONSTS, SCALE, findUnit,
 } from '../engine/index.js';
 
 const LETTER = 'A-Za-zÄÖÜäöüßµμΩ_';
@@ -104,8 +104,10 @@ export function hlCode(code, names) {
 function bodyHtml(body, names, calc) {
   if (!calc) return esc(body);
   const label = LABEL_RE.exec(body);
-  if (!label) return hlCode(body, names);
-  return span('tl', esc(label[0])) + hlCode(body.slice(label[0].length), names);
+  const code = label ? body.slice(label[0].length) : body;
+  // Code too long to calculate is not coloured either: its markup alone took seconds to build.
+  if (code.length > LINE_MAX) return esc(body);
+  return label ? span('tl', esc(label[0])) + hlCode(code, names) : hlCode(code, names);
 }
 
 export function hlLine(raw, names, calc) {

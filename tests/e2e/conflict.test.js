@@ -98,6 +98,34 @@ test('an outside version in Latin-1 is named, then kept byte for byte when the u
   assert.deepEqual((await titles(app)).sort(), ['Alt', 'Plan']);
 });
 
+// NUL bytes pass as UTF-8, yet such a file is no text: a binary, or text saved as UTF-16.
+test('a binary note file is named in a notice and is byte for byte as it was after the close', async (t) => {
+  const binary = Buffer.from([0x7f, 0x45, 0x4c, 0x46, 0x02, 0x01, 0x00, 0x00, 0x50, 0x6c, 0x61, 0x6e, 0x0a, 0x00]);
+  const utf16 = Buffer.from('\ufeffListe\n2 m', 'utf16le');
+  const app = await launch(t, {
+    prepare(folders) {
+      notesFolder([['Plan', 'Plan\n1', now - 60]])(folders);
+      writeFileSync(join(notesOf(folders), 'Programm.calc'), binary);
+      writeFileSync(join(notesOf(folders), 'Liste.calc'), utf16);
+    },
+  });
+  const dir = notesOf(app.folders);
+  await watchPage(app);
+  const told = 'Kein UTF-8-Text, daher nicht geladen und nie überschrieben: ';
+  await waitFor(async () => (await notices(app)).some((text) => text.startsWith(told)), 'the notice', POLL_WAIT);
+  const named = (await notices(app)).filter((text) => text.startsWith(told));
+  assert.deepEqual(named.map((text) => text.slice(told.length).split(', ').sort()), [['Liste.calc', 'Programm.calc']]);
+  assert.deepEqual(await titles(app), ['Plan']);
+
+  await keys(app, Key.chord(Key.CONTROL, Key.END), '2');
+  await waitFor(() => read(join(dir, 'Plan.calc')) === 'Plan\n12', 'the open note saved');
+  await app.requestClose();
+  assert.equal(await app.exitStatus(), 0);
+  assert.deepEqual(readFileSync(join(dir, 'Programm.calc')), binary);
+  assert.deepEqual(readFileSync(join(dir, 'Liste.calc')), utf16);
+  assert.deepEqual(calcFiles(dir), ['Liste.calc', 'Plan.calc', 'Programm.calc']);
+});
+
 test('a note with old Mac line ends shows its lines and results and keeps its line ends', async (t) => {
   const app = await launch(t, {
     prepare: notesFolder([['Mac', 'Mac\r2 m + 3 m\r4 * 5', now - 5], ['Win', 'Win\r\n1 + 1\r\n', now - 60]]),

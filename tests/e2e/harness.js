@@ -152,6 +152,37 @@ async function startDriver(env) {
   return { driver, port };
 }
 
+// Xvfb, a session bus, WebKitWebDriver and a session of `browser` ({ browserName, binary, args })
+// on them, each stop step pushed onto `stopped`.
+async function startSession(stopped, folders, extra, { browserName, binary, args }) {
+  const { xvfb, display } = await startXvfb();
+  stopped.push(() => stop(xvfb));
+  const { bus, address } = await startBus();
+  stopped.push(() => stop(bus));
+  const env = { ...homeEnv(folders, display, address), ...extra };
+  const { driver: server, port } = await startDriver(env);
+  stopped.push(() => stop(server));
+  const session = await new Builder()
+    .usingServer(`http://127.0.0.1:${port}`)
+    .withCapabilities({ browserName, 'webkitgtk:browserOptions': { binary, args } })
+    .build();
+  stopped.push(() => session.quit().catch(() => {}));
+  return { session, display, env };
+}
+
+// Another WebKitGTK browser (such as MiniBrowser) in a session of its own, for the benchmarks'
+// peers; stopped in t.after.
+export async function launchBrowser(t, browser) {
+  const folders = freshHome();
+  const stopped = [];
+  t.after(async () => {
+    for (const step of stopped.reverse()) await step();
+    rmSync(folders.home, { recursive: true, force: true });
+  });
+  const { session, env } = await startSession(stopped, folders, {}, browser);
+  return { driver: session, env, script: (body, ...args) => session.executeScript(body, ...args) };
+}
+
 // Starts the program and waits until its page has finished its start-up.
 // `prepare(folders)` runs before the program starts, to lay down files; `lang` ("de" or "en") is
 // the system language the program starts in (German unless given); `env` adds or replaces
@@ -166,26 +197,12 @@ export async function launch(t, { prepare, lang = 'de', env: extra = {}, wrapper
   });
   if (prepare) await prepare(folders);
 
-  const { xvfb, display } = await startXvfb();
-  stopped.push(() => stop(xvfb));
-  const { bus, address } = await startBus();
-  stopped.push(() => stop(bus));
-  const env = { ...homeEnv(folders, display, address), ...(await localeEnv(lang)), ...extra };
-  const { driver: server, port } = await startDriver(env);
-  stopped.push(() => stop(server));
-
   const statusFile = join(folders.home, 'exit-status');
-  const session = await new Builder()
-    .usingServer(`http://127.0.0.1:${port}`)
-    .withCapabilities({
-      browserName: 'quillsum',
-      'webkitgtk:browserOptions': {
-        binary: join(here, 'record-exit.sh'),
-        args: [statusFile, ...wrapper, program],
-      },
-    })
-    .build();
-  stopped.push(() => session.quit().catch(() => {}));
+  const { session, display, env } = await startSession(stopped, folders, { ...(await localeEnv(lang)), ...extra }, {
+    browserName: 'quillsum',
+    binary: join(here, 'record-exit.sh'),
+    args: [statusFile, ...wrapper, program],
+  });
 
   const app = {
     driver: session,
@@ -256,10 +273,13 @@ export async function launch(t, { prepare, lang = 'de', env: extra = {}, wrapper
 
 // `launch` outside the test runner, for the benchmarks: runs `body(app)`, then stops all the
 // launch started, also when `body` fails.
-export async function withLaunch(options, body) {
+export const withLaunch = (options, body) => outsideTests(launch, options, body);
+export const withBrowser = (browser, body) => outsideTests(launchBrowser, browser, body);
+
+async function outsideTests(start, options, body) {
   const cleanups = [];
   try {
-    return await body(await launch({ after: (fn) => cleanups.push(fn) }, options));
+    return await body(await start({ after: (fn) => cleanups.push(fn) }, options));
   } finally {
     for (const fn of cleanups.reverse()) await fn();
   }

@@ -182,6 +182,8 @@ test('46 one-row lines begin a second page; a line wrapped over three rows keeps
   const app = await launch(t, { prepare: notesFolder([['Seiten', lines.join('\n')]]) });
   assert.deepEqual(await breaks(app), [{ top: '1062.05', label: 'Seite 2' }]);
   assert.equal(await stat(app), '46 Zeilen · 1 Ergebnisse · 2 Seiten');
+  // The sheet measures the lines it drew in the next frame.
+  await app.call('requestAnimationFrame(() => requestAnimationFrame(arguments[0]))');
   const rows = await app.script(`
     const top = (el) => el.getBoundingClientRect().top;
     const lines = [...document.getElementById('ed').children];

@@ -80,6 +80,23 @@ test('a notes folder that is not absolute counts as missing: the default one, wi
   assert.equal(existsSync(join(app.folders.home, 'notizen')), false);
 });
 
+// The system would end the path at the NUL and name the folder "…/Quillsum" under every note name.
+test('a notes folder with a NUL in the settings counts as not a full path; a close still ends', async (t) => {
+  const app = await launch(t, {
+    prepare(folders) {
+      writeSettings(folders, { lang: 'de', notesDir: `${notesOf(folders)}\u0000x` });
+      mkdirSync(notesOf(folders), { recursive: true });
+    },
+  });
+  const dir = notesOf(app.folders);
+  assert.equal(await notice(app), `Der Notizordner „${dir}␀x“ aus den Einstellungen ist kein vollständiger Pfad – verwendet wird ${dir}`);
+  await firstSaveRun(app);
+  assert.equal(read(join(dir, 'Linie 3 – Taktung Frühschicht.calc')), DEMO.de);
+  assert.equal(stored(app).notesDir, `${dir}\u0000x`, 'kept until the user chooses another folder');
+  await app.requestClose();
+  assert.equal(await app.exitStatus(), 0);
+});
+
 // Root reads every folder; the program runs without that right here, as a user does.
 const ordinaryRights = ['setpriv', '--inh-caps=-dac_override,-dac_read_search', '--bounding-set=-dac_override,-dac_read_search', '--'];
 

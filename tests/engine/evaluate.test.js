@@ -1,11 +1,11 @@
 import { test, afterEach } from 'node:test';
 import assert from 'node:assert/strict';
 import { context } from '../../src/context.js';
-import { evaluate, codeOf, HEAD_RE, LIST_RE, LABEL_RE } from '../../src/engine/evaluate.js';
+import { evaluate, codeOf, HEAD_RE, LIST_RE, LABEL_RE, LINE_MAX } from '../../src/engine/evaluate.js';
 import { applyRates } from '../../src/engine/rates.js';
 import { UNITS } from '../../src/engine/units.js';
 import { setLang } from '../../src/engine/options.js';
-import { inLang, errIn, readsBack, UNIT_POWER } from './lang.js';
+import { inLang, errIn, readsBack } from './lang.js';
 
 // Every result the tests below are shown, with its language, to be read back at the end.
 const RESULTS = [];
@@ -218,17 +218,99 @@ test('entries match the line count and errors other than calculation errors show
 });
 
 test('long lines end as text lines or errors', () => {
+  // Each line at its full length is past the limit; cut to the limit it is read as ever.
   const cases = [
-    ['de', 'Wort 5 m + '.repeat(30000) + 'x', null],
-    ['de', 'a'.repeat(300000), null],
-    ['de', '='.repeat(150000) + ' '.repeat(150000), null],
-    ['de', 'x =' + ' '.repeat(300000) + '5\u2028', null],
-    ['de', '1 USD =' + ' '.repeat(300000) + '5 €\u2028', err('eUnexpected', '=')],
-    ['de', '1' + '.234'.repeat(75000) + '.', err('eInvalid')],
-    ['en', '1' + ',234'.repeat(75000) + ',12', errIn('en', 'eUnexpected', ',')],
-    ['en', '1,2'.repeat(100000), errIn('en', 'eUnexpected', ',')],
+    ['de', (n) => 'Wort 5 m + '.repeat(n / 11) + 'x', null],
+    ['de', (n) => 'a'.repeat(n), null],
+    ['de', (n) => '='.repeat(n / 2) + ' '.repeat(n / 2), null],
+    ['de', (n) => 'x =' + ' '.repeat(n - 5) + '5\u2028', null],
+    ['de', (n) => '1 USD =' + ' '.repeat(n - 11) + '5 €\u2028', err('eUnexpected', '=')],
+    ['de', (n) => '1' + '.234'.repeat(n / 4 - 1) + '.', err('eInvalid')],
+    ['en', (n) => '1' + ',234'.repeat(n / 4 - 1) + ',12', errIn('en', 'eUnexpected', ',')],
+    ['en', (n) => '1,2'.repeat(n / 3), errIn('en', 'eUnexpected', ',')],
   ];
-  for (const [lang, line, want] of cases) assert.deepEqual(run([line], lang), [want], `${lang} ${line.slice(0, 12)}…`);
+  for (const [lang, make, want] of cases) {
+    const line = make(LINE_MAX - 10);
+    assert.ok(line.length <= LINE_MAX, `${line.length}`);
+    assert.deepEqual(run([line], lang), [want], `${lang} ${line.slice(0, 12)}…`);
+    assert.deepEqual(run([make(300000)], lang), [errIn(lang, 'eTooLong')], `${lang} ${line.slice(0, 12)}… long`);
+  }
+});
+
+test('powers as results write them read as powers of their unit', () => {
+  assert.deepEqual(run([
+    'f = 50 s⁻¹', 'f * 2 s', '0,2 s⁻¹', '216.000 h⁻¹ in Hz', '5 m⁴ / 5 m²', '3 m⁻¹·s⁻¹ * 2 m', '1 s⁻⁰.⁵ * 4 s^0,5',
+  ]), ['50 s⁻¹', '100', '0,2 s⁻¹', '60 Hz', '1 m²', '6 s⁻¹', '4']);
+});
+
+test('a conversion into words the engine does not know fails, naming the first of them', () => {
+  const cases = [
+    ['de', '100 km/h in mph', err('eTargetWord', 'mph')],
+    ['de', 'Distance: 660 km in miles', err('eTargetWord', 'miles')],
+    ['de', '2 A * 30 min in C', err('eTargetWord', 'C')],
+    ['de', '5 m -> Ellen und Fuß', err('eTargetWord', 'Ellen')],
+    ['de', 'x = 5 m in Ellen', err('eTargetWord', 'Ellen')],
+    ['en', '100 km/h in mph', errIn('en', 'eTargetWord', 'mph')],
+    ['de', '5 in 1/2', err('eTarget')],
+    // The Part's own example: a target that is not last is no target.
+    ['de', 'Miete in Berlin 500', '500'],
+    // Unknown words before the conversion make it text, as any failure among them does.
+    ['de', 'Strecke 660 km in miles', null],
+    ['de', 'Ich fahre in Urlaub', null],
+    ['de', '5 m in cm', '500 cm'],
+    ['de', '1 in 20.12.2025', '1'],
+    ['de', 'vor in Berlin', null],
+    ['de', '10 - in Berlin', null],
+  ];
+  for (const [lang, line, want] of cases) assert.equal(one(line, lang), want, `${lang} ${line}`);
+});
+
+test('a number in the other notation beside an operator fails, naming it and the decimal separator', () => {
+  const cases = [
+    ['de', '2 * 1.25 €', err('eNotation', '1.25', ',')],
+    ['de', '8 * 7.5 kg in g', err('eNotation', '7.5', ',')],
+    ['de', 'Preis 1.5 + 2', err('eNotation', '1.5', ',')],
+    ['de', '-1.5 €', err('eNotation', '1.5', ',')],
+    ['de', 'x = 2 * 1.5', err('eNotation', '1.5', ',')],
+    ['de', '1 USD = 2 * 0.43 €', err('eNotation', '0.43', ',')],
+    ['de', '1 USD = 0.86 €', err('eNotation', '0.86', ',')],
+    ['de', 'Preis = 1.25 €', err('eNotation', '1.25', ',')],
+    ['de', 'Preis = 2 €', '2,00 €'],
+    ['en', '2 * 1.234.567,89', errIn('en', 'eNotation', '1.234.567,89', '.')],
+    // Text stays text: no operator beside the run, or a run that is no number in either notation.
+    ['de', 'Seite 4.9', null],
+    ['de', 'Version 1.5 kostet 5 €', '5,00 €'],
+    ['de', 'Urlaub 20.12.2025 - 3.1.2026', null],
+    ['en', 'Release 1.2.3 + 4', '4'],
+    ['de', '2 * 1,25 €', '2,50 €'],
+  ];
+  for (const [lang, line, want] of cases) assert.equal(one(line, lang), want, `${lang} ${line}`);
+});
+
+test('a currency sign right before a number is its unit, also in sums', () => {
+  assert.deepEqual(run(['Rent: £950', '- Bread £1.40', '- Milk £0.90', 'Sum', '', 'Phone $25', '€3.50 * 2', '£1.5k', '$ 100'], 'en'), [
+    '950.00 £', '1.40 £', '0.90 £', '952.30 £', null, '25.00 $', '7.00 €', '1,500.00 £', errIn('en', 'eUnexpected', '100'),
+  ]);
+  assert.deepEqual(run(['€3,50', '- Brot €1,40', 'Summe', '€/h * 8 h', '£1.40']), ['3,50 €', '1,40 €', '4,90 €', '8,00 €', null]);
+});
+
+test('code past the length limit is refused, whatever the line holds around it', () => {
+  const code = (n) => '2 * 3' + ' '.repeat(n - 5);
+  const note = [
+    code(LINE_MAX),
+    'x = 5',
+    code(LINE_MAX + 1),
+    '€'.repeat(1000000),
+    'Summe',
+    '- Preis: 5 € // ' + 'Kommentar '.repeat(100000),
+    '# ' + 'Überschrift '.repeat(100000),
+    'x * 2',
+  ];
+  assert.deepEqual(run(note), [
+    '6', '5', err('eTooLong'), err('eTooLong'), '11', '5,00 €', null, '10',
+  ]);
+  assert.deepEqual(run([code(LINE_MAX + 1)], 'en'), ['!Line too long to calculate']);
+  assert.deepEqual(run([code(LINE_MAX + 1)], 'de'), ['!Zeile zu lang zum Berechnen']);
 });
 
 test('a unit power that overflows or cannot be written is no valid result', () => {
@@ -271,4 +353,4 @@ test('an unknown language counts as German, also for the evaluation', () => {
   setLang('de');
 });
 
-readsBack('note results', RESULTS, new Map([['5 m⁴', UNIT_POWER], ['1.048.576 m²⁰', UNIT_POWER]]));
+readsBack('note results', RESULTS);

@@ -35,7 +35,9 @@ const AUTO = [
     [q(1.005), '1,01', '1.01'],
     [q(-0), '0', '0'],
     [q(9.99996e15), '1·10¹⁶', '1·10¹⁶'],
-    [q(9.99995e-7), '1·10⁻⁶', '1·10⁻⁶'],
+    [q(9.99995e-7), '0,000001', '0.000001'],
+    [q(-9.99999e-7), '-0,000001', '-0.000001'],
+    [q(9.9999e-7), '9,9999·10⁻⁷', '9.9999·10⁻⁷'],
     [q(-0.001, u(['€', 1])), '0,00 €', '0.00 €'],
     [q(-0.005, u(['€', 1])), '-0,01 €', '-0.01 €'],
     [q(595, u(['€', 1])), '595,00 €', '595.00 €'],
@@ -89,9 +91,19 @@ test('a fixed number of decimals overrides every other rule', () => {
 readsBack('formatted results', [
   ...AUTO.flatMap(([, de, en]) => [[de, 'de'], [en, 'en']]),
   ...FIXED.flatMap(([dec, , de, en]) => [[de, 'de', dec], [en, 'en', dec]]),
-], new Map([
-  ['1·10⁻⁶', 'a mantissa rounded up to 10 moves to the next power, and 1e-6 itself is shown as 0,000001'],
-]));
+]);
+
+// Every kind of power the unit text writes: superscripts of either sign, fractions after "^" or
+// in full (a map of negative powers only), compounds.
+const POWER_MAPS = [
+  ...[-12, -3, -1, 2, 3, 4, 10, 20, 0.5, -0.5, 1 / 3, -2.5].flatMap((p) =>
+    ['m', 's', 'h', '€', 'Zoll', '°C', 'U/min', 'Stk'].map((sym) => u([sym, p]))),
+  u(['m', -1], ['s', -1]), u(['m', -2], ['s', -0.5]), u(['kg', 1], ['m', 1], ['s', -2]),
+  u(['m', 1], ['s', -1], ['kg', -1]), u(['cm', 3], ['Zoll', -2]), u(['m', 4], ['h', -3]),
+  u(['m', 0.5], ['s', -1.5]),
+];
+readsBack('unit powers', ['de', 'en'].flatMap((lang) =>
+  POWER_MAPS.flatMap((map) => [5, 0.2, 1234.5].map((x) => [inLang(lang, () => fmtQ(q(x, map)).text), lang]))));
 
 test('decimals outside "auto" and "0" to "4" count as "auto"', () => {
   for (const dec of ['99', '5', '-1', -1, 1e9, 2.5, '', 'x', null, undefined, {}]) {

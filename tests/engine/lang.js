@@ -31,9 +31,6 @@ export function readBack(text, lang = 'de', dec = 'auto') {
   return entry === null ? null : entry.err !== undefined ? `!${entry.err}` : entry.text;
 }
 
-// Known limitation: a unit's power is read from "²", "³" and "^" only, so «216.000 h⁻¹» is 216000 h.
-export const UNIT_POWER = 'a superscript power after a unit other than ² and ³ is not read';
-
 // A shown result copied into a line must compute to itself. `results` are [text, lang, decimals]
 // (decimals "auto" when left out); `known` maps the texts that do not, on purpose, to the reason,
 // and each of those is a known limitation of its own.

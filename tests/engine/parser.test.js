@@ -5,7 +5,7 @@ import { classify, Parser } from '../../src/engine/parser.js';
 import { Q } from '../../src/engine/quantity.js';
 import { CE } from '../../src/engine/errors.js';
 import { fmtQ } from '../../src/engine/format.js';
-import { inLang, errIn, readsBack, UNIT_POWER } from './lang.js';
+import { inLang, errIn, readsBack } from './lang.js';
 
 // Every result the tests below are shown, with its language, to be read back at the end.
 const RESULTS = [];
@@ -151,8 +151,34 @@ test('classification keeps conversions and percentage words only in place', () =
     ['Rabatt von 500', ['Rabatt von 500', 0], { Rabatt: Q(0.1, undefined, true) }],
     ['am 20.12.2025 5 €', ['5 €', 2]],
     ['Zylinder 245 €', ['245 €', 1]],
+    ['Strecke 5 km in miles', ['5 km in', 2]],
+    ['5 in', ['5', 1]],
   ];
   for (const [src, want, vars] of cases) assert.deepEqual(kept(src, vars), want, src);
+});
+
+test('classification names a target of unknown words and a number of the other notation', () => {
+  const named = (lang, src) => inLang(lang, () => {
+    const { toks, misread, targetWords } = classify(tokenize(src), new Map());
+    return [toks.find((tk) => tk.t === 'kw' || tk.t === 'conv')?.target ?? null, targetWords, misread];
+  });
+  const cases = [
+    ['de', '100 km/h in mph per', ['mph', 2, null]],
+    ['de', '5 m → Ellen', ['Ellen', 1, null]],
+    ['de', '5 m → Ellen 20.12.2025', [null, 0, null]],
+    ['de', 'Miete in Berlin 500', [null, 0, null]],
+    ['de', '2 * 1.25 €', [null, 0, '1.25']],
+    ['de', '1.25 / 2', [null, 0, '1.25']],
+    ['de', '2 (1.25) 20.12.2025 - 1', [null, 0, null]],
+    ['en', '2 * 1.25 + 1.234,5 ^ 2', [null, 0, null]],
+    ['en', '3 ^ 1.234.567,5', [null, 0, '1.234.567,5']],
+  ];
+  for (const [lang, src, want] of cases) assert.deepEqual(named(lang, src), want, `${lang} ${src}`);
+});
+
+test('a conversion into an unknown word fails with the target error naming it', () => {
+  assert.equal(calc('100 km/h in mph'), err('eTargetWord', 'mph'));
+  assert.equal(calc('100 km/h in mph', { lang: 'en' }), errIn('en', 'eTargetWord', 'mph'));
 });
 
 test('words are classified in any letter case, prototype names are unknown', () => {
@@ -163,4 +189,4 @@ test('words are classified in any letter case, prototype names are unknown', () 
   assert.equal(unknown, 4);
 });
 
-readsBack('line results', RESULTS, new Map([['216.000 h⁻¹', UNIT_POWER]]));
+readsBack('line results', RESULTS);

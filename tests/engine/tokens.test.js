@@ -99,7 +99,7 @@ test('names, signs, arrows and powers', () => {
   for (const [src, want] of cases) assert.deepEqual(brief('de', src), want, src);
 });
 
-test('a superscript integer right after a number or ")" is its exponent', () => {
+test('a superscript power right after a number, a name or ")" is its exponent', () => {
   const cases = [
     ['de', '10⁻⁷', [1e-7]],
     ['de', '1,5·10²⁰', [1.5e20]],
@@ -118,13 +118,36 @@ test('a superscript integer right after a number or ")" is its exponent', () => 
     ['de', '(2)²⁰', ['(', 2, ')', 'pow:²⁰']],
     ['de', '10 ⁻⁷', [10]],
     ['de', '10⁻', [10]],
-    ['de', 'x⁻¹', ['id:x']],
-    ['de', 'm²⁰', ['id:m', 'pow:²']],
+    ['de', 'x⁻¹', ['id:x', 'pow:⁻¹']],
+    ['de', 'm²⁰', ['id:m', 'pow:²⁰']],
+    ['de', 'm⁴ s⁻¹ h⁻¹²', ['id:m', 'pow:⁴', 'id:s', 'pow:⁻¹', 'id:h', 'pow:⁻¹²']],
+    ['de', '€⁻¹ °C⁻¹ U/min² π⁴', ['id:€', 'pow:⁻¹', 'id:°C', 'pow:⁻¹', 'id:U/min', 'pow:²', 'id:π', 'pow:⁴']],
+    ['en', 's⁻⁰.⁵ (2)⁰.²⁵', ['id:s', 'pow:⁻⁰.⁵', '(', 2, ')', 'pow:⁰.²⁵']],
+    ['de', 'm ⁴ m⁻ m.⁴', ['id:m', 'id:m', 'id:m']],
+    ['de', '10⁰.⁵ 2·10⁰.⁵', [10 ** 0.5, 2, '*', 10 ** 0.5]],
     ['de', '20.12.2025²', ['w:20.12.2025', 'pow:²']],
   ];
   for (const [lang, src, want] of cases) assert.deepEqual(brief(lang, src), want, `${lang} ${src}`);
   const [tk] = tokensIn('de', '1,5²⁰');
   assert.equal(tk.s, '1,5');
+  const powers = tokensIn('en', 'm⁴ s⁻¹ (1)²⁰ h⁻⁰.⁵ m²').filter((t) => t.t === 'pow');
+  assert.deepEqual(powers.map((t) => t.v), [4, -1, 20, -0.5, 2]);
+});
+
+test('a currency sign right before a number is its unit', () => {
+  const cases = [
+    ['en', '£1.40', [1.4, 'id:£']],
+    ['de', '€3,50', [3.5, 'id:€']],
+    ['en', 'Rent: £950', ['id:Rent', 950, 'id:£']],
+    ['en', '$25 + $1,200.50', [25, 'id:$', '+', 1200.5, 'id:$']],
+    ['de', '¥5k ₿0,5', [5000, 'id:¥', 0.5, 'id:₿']],
+    ['en', '-£.5', ['-', 0.5, 'id:£']],
+    ['de', '$ 100', ['id:$', 100]],
+    ['de', '€/h', ['id:€', '/', 'id:h']],
+    ['de', '€20.12.2025', ['id:€', 'w:20.12.2025']],
+    ['de', '5 €3', [5, 3, 'id:€']],
+  ];
+  for (const [lang, src, want] of cases) assert.deepEqual(brief(lang, src), want, `${lang} ${src}`);
 });
 
 test('operators are normalised and keep the typed character', () => {

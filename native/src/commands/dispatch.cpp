@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "commands/content_hash.hpp"
 #include "commands/json_answers.hpp"
 #include "commands/note_files.hpp"
 #include "commands/settings_store.hpp"
@@ -16,17 +17,21 @@ namespace quillsum {
 
 namespace {
 
+// Strings that name something (a name, a folder, a path, an address) hold no NUL: the system
+// would end them there and name something else. Only contents may hold one.
 enum class ArgKind {
-  text,
-  optional_text,        // a missing key or null gives no value
+  name,
+  optional_name,        // a missing key or null gives no value
   absolute_path,        // never resolved against the folder the program started in
-  optional_file_state,  // {"modified": n, "size": n}; a missing key or null gives no value
+  content,              // a note's or a file's text, the settings
+  optional_file_state,  // {"modified": n, "size": n, "hash": "8 hex digits"}, the hash optional;
+                        // a missing key or null gives no value
   optional_count,       // a whole number from 0; a missing key or null gives no value
 };
 
 struct ArgSpec {
   const char* key;
-  ArgKind kind = ArgKind::text;
+  ArgKind kind = ArgKind::name;
 };
 
 using Values = std::vector<std::optional<std::string>>;
@@ -45,7 +50,11 @@ Answer failure(std::string_view text) { return {false, json_string(text)}; }
 std::optional<FileState> file_state_of(const std::optional<std::string>& value) {
   if (!value) return std::nullopt;
   const auto state = nlohmann::json::parse(*value);
-  return FileState{state["modified"].get<std::uint64_t>(), state["size"].get<std::uint64_t>()};
+  const auto hash = state.find("hash");
+  return FileState{state["modified"].get<std::uint64_t>(), state["size"].get<std::uint64_t>(),
+                   hash == state.end() || hash->is_null()
+                       ? std::nullopt
+                       : parse_content_hash(hash->get<std::string>())};
 }
 
 template <typename T>
@@ -79,8 +88,8 @@ const std::array<CommandEntry, 13> kCommands = {{
     {"write_note",
      {{"dir", ArgKind::absolute_path},
       {"name"},
-      {"oldName", ArgKind::optional_text},
-      {"text"},
+      {"oldName", ArgKind::optional_name},
+      {"text", ArgKind::content},
       {"expected", ArgKind::optional_file_state}},
      [](Platform&, const Values& v) {
        return answer_of(write_note_file(*v[0], *v[1], v[2], *v[3], file_state_of(v[4])));
@@ -97,7 +106,7 @@ const std::array<CommandEntry, 13> kCommands = {{
      {{"path", ArgKind::absolute_path}},
      [](Platform&, const Values& v) { return answer_of(read_text(*v[0])); }},
     {"write_text",
-     {{"path", ArgKind::absolute_path}, {"text"}},
+     {{"path", ArgKind::absolute_path}, {"text", ArgKind::content}},
      [](Platform&, const Values& v) { return answer_of(write_text(*v[0], *v[1])); }},
     {"open_folder",
      {{"dir", ArgKind::absolute_path}},
@@ -106,7 +115,7 @@ const std::array<CommandEntry, 13> kCommands = {{
      {{"url"}},
      [](Platform& platform, const Values& v) { return answer_of(open_url(platform, *v[0])); }},
     {"save_settings",
-     {{"json"}},
+     {{"json", ArgKind::content}},
      [](Platform& platform, const Values& v) { return answer_of(save_settings(platform, *v[0])); }},
     {"load_config",
      {},
@@ -131,7 +140,7 @@ Result<std::optional<std::string>> decode_arg(const nlohmann::json& args, std::s
                  std::string(command) + "`: " + reason};
   };
   const auto found = args.find(spec.key);
-  const bool optional = spec.kind == ArgKind::optional_text ||
+  const bool optional = spec.kind == ArgKind::optional_name ||
                         spec.kind == ArgKind::optional_file_state ||
                         spec.kind == ArgKind::optional_count;
   if (optional && (found == args.end() || found->is_null())) return std::optional<std::string>();
@@ -143,8 +152,13 @@ Result<std::optional<std::string>> decode_arg(const nlohmann::json& args, std::s
     const auto count = [&](const char* key) {
       return found->is_object() && found->contains(key) && is_count((*found)[key]);
     };
-    if (!count("modified") || !count("size")) {
-      return invalid("expected an object with the numbers `modified` and `size`");
+    const auto hash = found->is_object() ? found->find("hash") : found->end();
+    const bool hash_fits = hash == found->end() || hash->is_null() ||
+                           (hash->is_string() && parse_content_hash(hash->get<std::string>()));
+    if (!count("modified") || !count("size") || !hash_fits) {
+      return invalid(
+          "expected an object with the numbers `modified` and `size` and, if any, a `hash` of 8 "
+          "lower-case hexadecimal digits");
     }
     return std::optional<std::string>(found->dump());
   }
@@ -155,6 +169,9 @@ Result<std::optional<std::string>> decode_arg(const nlohmann::json& args, std::s
     return invalid(std::string("invalid type: ") + found->type_name() + ", expected a string");
   }
   std::string value = found->get<std::string>();
+  if (spec.kind != ArgKind::content && value.find('\0') != std::string::npos) {
+    return invalid("a NUL character is not allowed");
+  }
   if (spec.kind == ArgKind::absolute_path && !std::filesystem::path(value).is_absolute()) {
     return invalid("expected an absolute path");
   }

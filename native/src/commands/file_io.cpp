@@ -15,8 +15,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "commands/utf8_text.hpp"
 #include "platform/error_text.hpp"
+#include "platform/unicode_text.hpp"
 
 namespace quillsum {
 
@@ -217,9 +217,11 @@ Result<void> write_atomic(const fs::path& target, std::string_view bytes) {
 }
 
 Result<void> write_atomic(const fs::path& target, std::string_view bytes,
-                          const std::function<Result<void>()>& ready) {
+                          const std::function<Result<void>()>& ready,
+                          const std::optional<fs::path>& permissions_of) {
   struct stat replaced;
-  const bool replaces_file = ::stat(target.c_str(), &replaced) == 0 && S_ISREG(replaced.st_mode);
+  const fs::path& model = permissions_of.value_or(target);
+  const bool replaces_file = ::stat(model.c_str(), &replaced) == 0 && S_ISREG(replaced.st_mode);
   // Private while it fills; it takes the replaced file's permissions before it takes its place.
   auto temporary = create_temporary(target, replaces_file ? 0600 : 0666);
   if (!temporary) return Error{temporary.error()};
@@ -241,6 +243,20 @@ Result<void> write_atomic(const fs::path& target, std::string_view bytes,
     remove_stale_temporaries(folder, target);
   }
   return {};
+}
+
+// Dotfile managers keep files as links into their repository: the file the links lead to is
+// the one replaced, in its own folder, and the links stay.
+Result<fs::path> link_target(fs::path path) {
+  constexpr int kMaxLinks = 40;
+  for (int followed = 0; followed < kMaxLinks; ++followed) {
+    std::error_code code;
+    if (!fs::is_symlink(fs::symlink_status(path, code))) return path;
+    const fs::path target = fs::read_symlink(path, code);
+    if (code) return os_error(code);
+    path = target.is_absolute() ? target : path.parent_path() / target;
+  }
+  return os_error(ELOOP);
 }
 
 void remove_stale_temporaries(const fs::path& target) {

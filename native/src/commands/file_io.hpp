@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -28,9 +29,15 @@ Result<void> write_whole_file(const std::filesystem::path& path, std::string_vie
 // temporary file goes, and after a success so do the target's temporaries older than a minute.
 Result<void> write_atomic(const std::filesystem::path& target, std::string_view bytes);
 // The same, asking `ready` once the new content is complete on disk and just before it takes
-// the target's place: a failure there is the answer, and the target stays untouched.
-Result<void> write_atomic(const std::filesystem::path& target, std::string_view bytes,
-                          const std::function<Result<void>()>& ready);
+// the target's place: a failure there is the answer, and the target stays untouched. The new
+// content takes the permissions of `permissions_of` when that is a file (a renamed note's old
+// file), else those of the target it replaces.
+Result<void> write_atomic(
+    const std::filesystem::path& target, std::string_view bytes,
+    const std::function<Result<void>()>& ready,
+    const std::optional<std::filesystem::path>& permissions_of = std::nullopt);
+// The file that links at `path` lead to (the path itself when it is no link).
+Result<std::filesystem::path> link_target(std::filesystem::path path);
 // Removes what interrupted writes of the target left: its temporaries older than a minute.
 void remove_stale_temporaries(const std::filesystem::path& target);
 // Renames unless the destination exists: false then, and nothing moved.

@@ -6,7 +6,9 @@
 
 #include <cerrno>
 #include <memory>
+#include <unordered_set>
 
+#include "commands/content_hash.hpp"
 #include "commands/file_io.hpp"
 #include "commands/note_names.hpp"
 #include "platform/error_text.hpp"
@@ -16,6 +18,8 @@ namespace quillsum {
 namespace fs = std::filesystem;
 
 namespace {
+
+constexpr int kMaxKeepAttempts = 100;
 
 bool exists_followed(const fs::path& path) {
   struct stat info;
@@ -59,15 +63,66 @@ std::uint64_t modified_ms(const struct stat& info) {
          static_cast<std::uint64_t>(info.st_mtim.tv_nsec) / 1000000;
 }
 
-// A file that is gone holds nothing that a write could lose.
+// A file that is gone holds nothing that a write could lose. A same-size change whose time was
+// set back is told by the content, when the page sent its hash.
 Result<void> check_unchanged(const fs::path& path, const FileState& expected) {
   struct stat info;
   if (::stat(path.c_str(), &info) != 0) return {};
-  if (modified_ms(info) == expected.modified &&
-      static_cast<std::uint64_t>(info.st_size) == expected.size) {
-    return {};
+  if (modified_ms(info) != expected.modified ||
+      static_cast<std::uint64_t>(info.st_size) != expected.size) {
+    return Error{kChangedOutside};
   }
-  return Error{kChangedOutside};
+  if (!expected.hash) return {};
+  auto bytes = read_file_bytes(path);
+  if (!bytes) return Error{bytes.error()};
+  if (bytes.value().size() != expected.size || fnv1a_32(bytes.value()) != *expected.hash) {
+    return Error{kChangedOutside};
+  }
+  return {};
+}
+
+// Every entry whose name carries the note extension, of whatever kind: each takes its name.
+// None when the folder cannot be listed.
+std::optional<std::vector<std::string>> note_entry_names(const fs::path& folder) {
+  const std::unique_ptr<DIR, DirCloser> dir(::opendir(folder.c_str()));
+  if (!dir) return std::nullopt;
+  std::vector<std::string> names;
+  while (const dirent* entry = ::readdir(dir.get())) {
+    const std::string_view file_name = entry->d_name;
+    if (has_note_extension(file_name)) names.emplace_back(file_name);
+  }
+  return names;
+}
+
+struct FoundNote {
+  fs::path path;
+  std::string name;  // as the file on disk spells it
+};
+
+// The old name's note file: as find_note_file finds it, else, when `any_spelling`, the first
+// note file whose name differs from it only in letter case or normalisation.
+std::optional<FoundNote> find_old_note(const fs::path& folder, const std::string& old_name,
+                                       bool any_spelling) {
+  if (auto exact = find_note_file(folder, old_name)) return FoundNote{*exact, old_name};
+  if (!any_spelling) return std::nullopt;
+  const std::string key = note_name_key(old_name);
+  for (const std::string& file_name :
+       note_entry_names(folder).value_or(std::vector<std::string>())) {
+    auto name = note_stem(file_name);
+    fs::path path = folder / file_name;
+    if (name && note_name_key(*name) == key && is_note_file(path)) {
+      return FoundNote{std::move(path), std::move(*name)};
+    }
+  }
+  return std::nullopt;
+}
+
+// A note is text: content with a NUL byte (a binary or a UTF-16 file) is refused as content
+// that is no UTF-8 is, so the page names it and never writes over it.
+Result<std::string> read_note_text(const fs::path& path) {
+  auto text = read_utf8_file(path, kMaxNoteBytes);
+  if (text && text.value().find('\0') != std::string::npos) return Error{kNotUtf8};
+  return text;
 }
 
 }  // namespace
@@ -101,9 +156,21 @@ Result<std::vector<ScannedNote>> scan_note_files(const fs::path& folder) {
   return notes;
 }
 
-std::string unique_note_name(const fs::path& folder, const std::string& base) {
+Result<std::string> unique_note_name(const fs::path& folder, const std::string& base,
+                                     std::uint64_t max_counter) {
+  // A folder that cannot be listed (write and search rights only) is asked name by name.
+  const auto entries = note_entry_names(folder);
+  std::unordered_set<std::string> taken;
+  for (const std::string& file_name : entries.value_or(std::vector<std::string>())) {
+    if (auto name = note_stem(file_name)) taken.insert(note_name_key(*name));
+  }
+  const auto is_taken = [&](const std::string& candidate) {
+    return entries ? taken.contains(note_name_key(candidate))
+                   : find_note_file(folder, candidate).has_value();
+  };
   std::string candidate = base;
-  for (std::uint64_t counter = 2; find_note_file(folder, candidate); ++counter) {
+  for (std::uint64_t counter = 2; is_taken(candidate); ++counter) {
+    if (counter > max_counter) return Error{kNoFreeName};
     candidate = base + " (" + std::to_string(counter) + ")";
   }
   return candidate;
@@ -119,7 +186,7 @@ Result<std::vector<NoteFile>> list_notes(const fs::path& folder) {
       notes.push_back({std::move(note.name), {}, note.modified, note.size});
       continue;
     }
-    auto text = read_utf8_file(folder / note.file_name, kMaxNoteBytes);
+    auto text = read_note_text(folder / note.file_name);
     if (!text) continue;
     notes.push_back({std::move(note.name), std::move(text).value(), note.modified});
   }
@@ -153,7 +220,7 @@ Result<MetaRound> list_meta_since(const fs::path& folder, std::uint64_t since, F
 Result<NoteFile> read_note(const fs::path& folder, const std::string& name) {
   if (auto valid = check_note_name(name); !valid) return Error{valid.error()};
   const fs::path path = find_note_file(folder, name).value_or(note_path(folder, name));
-  auto text = read_utf8_file(path, kMaxNoteBytes);
+  auto text = read_note_text(path);
   if (!text) return Error{text.error()};
   return NoteFile{name, std::move(text).value(), modified_ms(path)};
 }
@@ -167,25 +234,33 @@ Result<NoteFileMeta> write_note_file(const fs::path& folder, const std::string& 
   }
   if (auto created = create_folder(folder); !created) return Error{created.error()};
 
+  const auto old_file =
+      old_name ? find_old_note(folder, *old_name, expected.has_value()) : std::nullopt;
   std::string name = sanitize_note_name(wanted);
-  // A title that changes only in letter case keeps the note's file as it is.
-  const bool case_only = old_name && same_ignoring_case(*old_name, name);
-  name = case_only ? *old_name : unique_note_name(folder, name);
+  // A title that names the note as before, but for letter case or normalisation, keeps the
+  // note's file as it is.
+  const bool same_name = old_name && same_note_name(*old_name, name);
+  if (same_name) {
+    name = old_file ? old_file->name : *old_name;
+  } else {
+    auto unique = unique_note_name(folder, name);
+    if (!unique) return Error{unique.error()};
+    name = std::move(unique).value();
+  }
 
-  const fs::path own = note_path(folder, name);
-  const fs::path target = case_only ? find_note_file(folder, name).value_or(own) : own;
-  const auto guarded = old_name && expected ? find_note_file(folder, *old_name) : std::nullopt;
+  const fs::path target = same_name && old_file ? old_file->path : note_path(folder, name);
   const auto unchanged = [&] {
-    return guarded ? check_unchanged(*guarded, *expected) : Result<void>();
+    return old_file && expected ? check_unchanged(old_file->path, *expected) : Result<void>();
   };
-  if (auto written = write_atomic(target, text, unchanged); !written) {
+  // A renamed note's new file keeps the old one's permissions: a private note stays private.
+  const auto permissions_of = old_file ? std::optional(old_file->path) : std::nullopt;
+  if (auto written = write_atomic(target, text, unchanged, permissions_of); !written) {
     return Error{written.error()};
   }
-  if (old_name && !case_only) {
-    const auto old_file = find_note_file(folder, *old_name);
+  if (old_name && !same_name) {
     // An old file changed outside since the check stays beside the new one.
-    if (old_file && unchanged()) remove_file(*old_file);
-    remove_stale_temporaries(old_file.value_or(note_path(folder, *old_name)));
+    if (old_file && unchanged()) remove_file(old_file->path);
+    remove_stale_temporaries(old_file ? old_file->path : note_path(folder, *old_name));
   }
   return NoteFileMeta{name, modified_ms(target)};
 }
@@ -197,13 +272,17 @@ Result<std::optional<NoteFileMeta>> keep_note(const fs::path& folder, const std:
   if (!found || !is_note_file(*found)) return std::optional<NoteFileMeta>();
   const std::string base = sanitize_note_name(keep_name);
   // Another program may take the free name first: then the next one.
-  for (;;) {
-    const std::string kept = unique_note_name(folder, base);
-    const fs::path path = note_path(folder, kept);
+  for (int attempt = 0; attempt < kMaxKeepAttempts; ++attempt) {
+    auto kept = unique_note_name(folder, base);
+    if (!kept) return Error{kept.error()};
+    const fs::path path = note_path(folder, kept.value());
     auto moved = move_without_replacing(*found, path);
     if (!moved) return Error{moved.error()};
-    if (moved.value()) return std::optional<NoteFileMeta>(NoteFileMeta{kept, modified_ms(path)});
+    if (moved.value()) {
+      return std::optional<NoteFileMeta>(NoteFileMeta{kept.value(), modified_ms(path)});
+    }
   }
+  return Error{kNoFreeName};
 }
 
 Result<void> delete_note(const fs::path& folder, const std::string& name, std::int64_t now_ms) {

@@ -21,10 +21,15 @@ inline constexpr std::uint64_t kMaxNoteBytes = 4'000'000;
 // The answer of a guarded write whose note file is no longer what the page last saw.
 inline constexpr const char* kChangedOutside = "changed outside";
 
+// The answer of a unique-name search that found every counter up to kMaxNameCounter taken.
+inline constexpr const char* kNoFreeName = "no free file name for this note";
+inline constexpr std::uint64_t kMaxNameCounter = 999'999;
+
 // What the page last read or wrote of a note file.
 struct FileState {
-  std::uint64_t modified;  // as modified_ms
-  std::uint64_t size;      // in bytes
+  std::uint64_t modified;               // as modified_ms
+  std::uint64_t size;                   // in bytes
+  std::optional<std::uint32_t> hash{};  // fnv1a_32 of the bytes, when the page sent it
 };
 
 struct ScannedNote {
@@ -40,8 +45,10 @@ bool is_note_file(const std::filesystem::path& path);
 std::uint64_t modified_ms(const std::filesystem::path& path);
 // The folder's note files in listing order, each looked at once.
 Result<std::vector<ScannedNote>> scan_note_files(const std::filesystem::path& folder);
-// A note name that no entry of the folder uses: base, "base (2)", "base (3)", ...
-std::string unique_note_name(const std::filesystem::path& folder, const std::string& base);
+// A note name that no entry of the folder uses, names compared as same_note_name does: base,
+// "base (2)", "base (3)", ... up to `max_counter`, else kNoFreeName.
+Result<std::string> unique_note_name(const std::filesystem::path& folder, const std::string& base,
+                                     std::uint64_t max_counter = kMaxNameCounter);
 
 Result<std::vector<NoteFile>> list_notes(const std::filesystem::path& folder);
 Result<std::vector<NoteFileMeta>> list_meta(const std::filesystem::path& folder);
@@ -50,7 +57,9 @@ Result<MetaRound> list_meta_since(const std::filesystem::path& folder, std::uint
                                   FolderWatch& watch);
 Result<NoteFile> read_note(const std::filesystem::path& folder, const std::string& name);
 // With `expected`, the old name's file must still be as the page saw it (or gone): otherwise
-// nothing is written and the answer is kChangedOutside.
+// nothing is written and the answer is kChangedOutside. With `expected` the old file is also
+// found under a name that differs from the old name only in letter case or normalisation (a
+// sync client's or the user's rename), so that the note keeps one file.
 Result<NoteFileMeta> write_note_file(const std::filesystem::path& folder, const std::string& wanted,
                                      const std::optional<std::string>& old_name,
                                      std::string_view text,

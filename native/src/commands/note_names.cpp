@@ -4,7 +4,6 @@
 #include <array>
 #include <climits>
 
-#include "commands/utf8_text.hpp"
 #include "platform/unicode_text.hpp"
 
 namespace quillsum {
@@ -97,8 +96,10 @@ Result<void> check_note_name(std::string_view name) {
   return {};
 }
 
-bool same_ignoring_case(std::string_view a, std::string_view b) {
-  return to_lower_full(a) == to_lower_full(b);
+std::string note_name_key(std::string_view name) { return to_nfc(to_lower_full(to_nfc(name))); }
+
+bool same_note_name(std::string_view a, std::string_view b) {
+  return note_name_key(a) == note_name_key(b);
 }
 
 }  // namespace quillsum

@@ -35,7 +35,9 @@ std::string sanitize_note_name(std::string_view wanted);
 // no slash, no NUL, not empty, "." or "..".
 Result<void> check_note_name(std::string_view name);
 
-// Compares the full Unicode lower-case mappings.
-bool same_ignoring_case(std::string_view a, std::string_view b);
+// What two names that name one note share: the NFC form of the full Unicode lower-case
+// mapping, so that names differing only in letter case or in normalisation meet.
+std::string note_name_key(std::string_view name);
+bool same_note_name(std::string_view a, std::string_view b);
 
 }  // namespace quillsum

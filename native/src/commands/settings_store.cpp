@@ -3,8 +3,8 @@
 #include <sys/stat.h>
 
 #include "commands/file_io.hpp"
-#include "commands/utf8_text.hpp"
 #include "platform/error_text.hpp"
+#include "platform/unicode_text.hpp"
 
 namespace quillsum {
 
@@ -28,24 +28,6 @@ Result<std::string> default_notes_folder(const Platform& platform) {
                           ::stat(legacy.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
   return decode_utf8_lossy((use_legacy ? legacy : current).string());
 }
-
-namespace {
-
-// Dotfile managers keep the settings as a link into their repository: the file the links lead
-// to is the one replaced, in its own folder, and the links stay.
-Result<fs::path> link_target(fs::path path) {
-  constexpr int kMaxLinks = 40;
-  for (int followed = 0; followed < kMaxLinks; ++followed) {
-    std::error_code code;
-    if (!fs::is_symlink(fs::symlink_status(path, code))) return path;
-    const fs::path target = fs::read_symlink(path, code);
-    if (code) return os_error(code);
-    path = target.is_absolute() ? target : path.parent_path() / target;
-  }
-  return os_error(ELOOP);
-}
-
-}  // namespace
 
 Result<void> save_settings(const Platform& platform, std::string_view json) {
   auto path = settings_path(platform);

@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/glib_owned.hpp"
+#include "platform/unicode_text.hpp"
 
 namespace quillsum {
 namespace {
@@ -26,7 +27,7 @@ Result<std::string> chosen_paths_answer(bool accepted, const std::vector<std::st
   if (!accepted) return std::string("null");
   nlohmann::json chosen = nlohmann::json::array();
   for (const auto& path : paths) {
-    if (!g_utf8_validate(path.data(), static_cast<gssize>(path.size()), nullptr)) {
+    if (!is_valid_utf8(path)) {
       const GCharPtr shown(g_filename_display_name(path.c_str()));
       return Error{std::string("the chosen path is not valid UTF-8: ") + shown.get()};
     }

@@ -53,6 +53,10 @@ struct ArgCase {
   std::string error;
 };
 
+constexpr const char* kExpectedFailure =
+    "invalid args `expected` for command `write_note`: expected an object with the numbers "
+    "`modified` and `size` and, if any, a `hash` of 8 lower-case hexadecimal digits";
+
 TEST_F(DispatchTest, ArgumentFailuresNameTheFirstBadKeyInTableOrder) {
   const ArgCase cases[] = {
       {"read_note",
@@ -75,12 +79,22 @@ TEST_F(DispatchTest, ArgumentFailuresNameTheFirstBadKeyInTableOrder) {
        "invalid args `name` for command `write_note`: invalid type: null, expected a string"},
       {"write_note",
        {{"dir", "/x"}, {"name", "a"}, {"text", "t"}, {"expected", {{"modified", 1}}}},
-       "invalid args `expected` for command `write_note`: expected an object with the numbers "
-       "`modified` and `size`"},
+       kExpectedFailure},
       {"write_note",
        {{"dir", "/x"}, {"name", "a"}, {"text", "t"}, {"expected", {{"modified", -1}, {"size", 1}}}},
-       "invalid args `expected` for command `write_note`: expected an object with the numbers "
-       "`modified` and `size`"},
+       kExpectedFailure},
+      {"write_note",
+       {{"dir", "/x"},
+        {"name", "a"},
+        {"text", "t"},
+        {"expected", {{"modified", 1}, {"size", 1}, {"hash", "BF9CF968"}}}},
+       kExpectedFailure},
+      {"write_note",
+       {{"dir", "/x"},
+        {"name", "a"},
+        {"text", "t"},
+        {"expected", {{"modified", 1}, {"size", 1}, {"hash", 5}}}},
+       kExpectedFailure},
       {"keep_note",
        {{"dir", "/x"}, {"name", "a"}},
        "invalid args `keepName` for command `keep_note`: command keep_note missing required key "
@@ -139,6 +153,65 @@ TEST_F(DispatchTest, FoldersAndPathsMustBeAbsolute) {
   EXPECT_EQ(testing::entries_of(root), (std::vector<std::string>{"started-in"}));
   EXPECT_TRUE(testing::entries_of(started_in).empty());
   EXPECT_TRUE(platform->started.empty());
+}
+
+// The system ends a path at a NUL: "…/Quillsum\0x" would name the folder "…/Quillsum", and
+// "…/victim\0.txt" the file "…/victim". Contents may hold one.
+TEST_F(DispatchTest, EveryPathAndNameRefusesANul) {
+  const std::string here = root.string();
+  const auto nul = [](std::string text) { return text + std::string(1, '\0') + "x"; };
+  write_bytes(root / "victim", "keep");
+  write_bytes(root / "A.calc", "keep");
+  const RelativeCase cases[] = {
+      {"list_notes", {{"dir", nul(here)}}, "dir"},
+      {"list_meta", {{"dir", nul(here)}}, "dir"},
+      {"read_note", {{"dir", nul(here)}, {"name", "A"}}, "dir"},
+      {"read_note", {{"dir", here}, {"name", nul("A")}}, "name"},
+      {"write_note", {{"dir", nul(here)}, {"name", "A"}, {"text", "t"}}, "dir"},
+      {"write_note", {{"dir", here}, {"name", nul("A")}, {"text", "t"}}, "name"},
+      {"write_note",
+       {{"dir", here}, {"name", "B"}, {"oldName", nul("A")}, {"text", "t"}},
+       "oldName"},
+      {"keep_note", {{"dir", nul(here)}, {"name", "A"}, {"keepName", "K"}}, "dir"},
+      {"keep_note", {{"dir", here}, {"name", nul("A")}, {"keepName", "K"}}, "name"},
+      {"keep_note", {{"dir", here}, {"name", "A"}, {"keepName", nul("K")}}, "keepName"},
+      {"delete_note", {{"dir", nul(here)}, {"name", "A"}}, "dir"},
+      {"delete_note", {{"dir", here}, {"name", nul("A")}}, "name"},
+      {"read_text", {{"path", nul(here + "/victim")}}, "path"},
+      {"write_text",
+       {{"path", here + "/victim" + std::string(1, '\0') + ".txt"}, {"text", "t"}},
+       "path"},
+      {"open_folder", {{"dir", nul(here)}}, "dir"},
+      {"open_url", {{"url", nul("https://example.org")}}, "url"},
+  };
+  for (const RelativeCase& c : cases) {
+    const Answer got = answer(c.command, c.args);
+    EXPECT_FALSE(got.ok) << c.command << " " << c.key;
+    EXPECT_EQ(json::parse(got.json), std::string("invalid args `") + c.key + "` for command `" +
+                                         c.command + "`: a NUL character is not allowed");
+  }
+  EXPECT_EQ(testing::read_bytes(root / "victim"), "keep");
+  EXPECT_EQ(testing::entries_of(root), (std::vector<std::string>{"A.calc", "victim"}));
+  EXPECT_TRUE(platform->started.empty());
+
+  const std::string with_nul("a\0b", 3);
+  const Answer written = answer("write_note", {{"dir", notes}, {"name", "N"}, {"text", with_nul}});
+  EXPECT_TRUE(written.ok) << written.json;
+  EXPECT_TRUE(answer("write_text", {{"path", here + "/out.txt"}, {"text", with_nul}}).ok);
+  EXPECT_EQ(testing::read_bytes(root / "out.txt"), with_nul);
+}
+
+TEST_F(DispatchTest, AGuardedWriteComparesTheHashThePageSent) {
+  ASSERT_TRUE(std::filesystem::create_directory(notes));
+  const Answer first = answer("write_note", {{"dir", notes}, {"name", "A"}, {"text", "foobar"}});
+  const auto modified = json::parse(first.json)["modified"];
+  json args = {{"dir", notes}, {"name", "A"}, {"oldName", "A"}, {"text", "mine"}};
+  args["expected"] = {{"modified", modified}, {"size", 6}, {"hash", "00000000"}};
+  const Answer refused = answer("write_note", args);
+  EXPECT_FALSE(refused.ok);
+  EXPECT_EQ(json::parse(refused.json), "changed outside");
+  args["expected"]["hash"] = "bf9cf968";
+  EXPECT_TRUE(answer("write_note", args).ok);
 }
 
 TEST_F(DispatchTest, OldNameMayBeMissingOrNull) {

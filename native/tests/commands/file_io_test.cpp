@@ -2,7 +2,6 @@
 
 #include <functional>
 
-#include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -103,15 +102,8 @@ TEST_F(FileIoTest, AFailedWriteRemovesItsTemporaryAndKeepsTheTarget) {
 // Needs the right to mount a small file system; skipped where that is refused.
 TEST_F(FileIoTest, AFailedSaveOnAFullFileSystemLeavesRoomForTheNextOne) {
   const fs::path small = root / "small";
-  fs::create_directory(small);
-  if (::mount("tmpfs", small.c_str(), "tmpfs", 0, "size=256k") != 0) {
-    GTEST_SKIP() << "cannot mount a small file system here";
-  }
-  // Unmounted also when an assertion ends the test early.
-  struct Unmount {
-    const fs::path& at;
-    ~Unmount() { ::umount2(at.c_str(), MNT_DETACH); }
-  } unmount{small};
+  const testing::SmallFileSystem mounted(small, "256k");
+  if (!mounted.mounted()) GTEST_SKIP() << "cannot mount a small file system here";
   write_bytes(small / "filler", std::string(192 * 1024, 'f'));
   write_bytes(small / "A.calc", "old");
 

@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
+#include "commands/content_hash.hpp"
 #include "commands/note_names.hpp"
 
 #include "test_support.hpp"
@@ -31,6 +32,14 @@ class NoteFilesTest : public testing::TempFolderTest {
 
   std::filesystem::path notes;
 };
+
+// "Übersicht" as macOS sync clients write it, decomposed, and as it is typed, composed.
+const std::string nfd =
+    "U\xCC\x88"
+    "bersicht";
+const std::string nfc =
+    "\xC3\x9C"
+    "bersicht";
 
 std::vector<std::string> names_of(const std::vector<NoteFileMeta>& metas) {
   std::vector<std::string> names;
@@ -84,7 +93,7 @@ TEST_F(NoteFilesTest, APollOfAFolderWithLinkedNotesAlwaysLists) {
 TEST_F(NoteFilesTest, ANoteWithTheExtensionInCapitalsIsReachedByItsName) {
   write_bytes(notes / "A.CALC", "alt");
   EXPECT_EQ(read_note(notes, "A").value().text, "alt");
-  EXPECT_EQ(unique_note_name(notes, "A"), "A (2)");
+  EXPECT_EQ(unique_note_name(notes, "A").value(), "A (2)");
 
   ASSERT_TRUE(write_note_file(notes, "a", "A", "neu"));
   EXPECT_EQ(entries_of(notes), (std::vector<std::string>{"A.CALC"}));
@@ -147,12 +156,26 @@ TEST_F(NoteFilesTest, ContentThatIsNoUtf8IsLeftOutOfListNotesOnly) {
   EXPECT_EQ(bad.error(), "stream did not contain valid UTF-8");
 }
 
+// A binary or UTF-16 file holds NUL bytes, which pass as UTF-8: it is no text all the same.
+TEST_F(NoteFilesTest, ContentWithANulByteIsRefusedAsNoUtf8) {
+  write_bytes(notes / "good.calc", "ok");
+  write_bytes(notes / "utf16.calc", std::string("\xFF\xFEP\0l\0a\0n\0", 10));
+  write_bytes(notes / "binary.calc", std::string("ELF\0\0\x01", 6));
+  const auto listed = list_notes(notes);
+  ASSERT_TRUE(listed);
+  ASSERT_EQ(listed.value().size(), 1u);
+  EXPECT_EQ(listed.value()[0].name, "good");
+  EXPECT_EQ(read_note(notes, "utf16").error(), "stream did not contain valid UTF-8");
+  EXPECT_EQ(read_note(notes, "binary").error(), "stream did not contain valid UTF-8");
+  EXPECT_EQ(names_of(list_meta(notes).value()),
+            (std::vector<std::string>{"binary", "good", "utf16"}));
+}
+
 // Sparse files: the size is there, the disk holds nothing.
 TEST_F(NoteFilesTest, ANoteFileTooLargeToServeIsListedWithItsSizeAndNeverRead) {
   write_bytes(notes / "big.calc", "");
   std::filesystem::resize_file(notes / "big.calc", kMaxNoteBytes + 1);
-  write_bytes(notes / "edge.calc", "");
-  std::filesystem::resize_file(notes / "edge.calc", kMaxNoteBytes);
+  write_bytes(notes / "edge.calc", std::string(kMaxNoteBytes, 'x'));
   set_mtime(notes / "big.calc", 1700000000, 0);
 
   const auto listed = list_notes(notes);
@@ -161,9 +184,8 @@ TEST_F(NoteFilesTest, ANoteFileTooLargeToServeIsListedWithItsSizeAndNeverRead) {
   for (const NoteFile& note : listed.value()) {
     if (note.name == "big") {
       EXPECT_EQ(note.too_large, kMaxNoteBytes + 1);
-      EXPECT_EQ(to_json(note),
-                R"({"name":"big","modified":1700000000000,"size":)" +
-                    std::to_string(kMaxNoteBytes + 1) + "}");
+      EXPECT_EQ(to_json(note), R"({"name":"big","modified":1700000000000,"size":)" +
+                                   std::to_string(kMaxNoteBytes + 1) + "}");
     } else {
       EXPECT_EQ(note.too_large, std::nullopt);
       EXPECT_EQ(note.text.size(), kMaxNoteBytes);
@@ -208,12 +230,40 @@ TEST_F(NoteFilesTest, NamesFromThePageNeverLeaveTheFolder) {
 }
 
 TEST_F(NoteFilesTest, UniqueNameCountsFromTheBaseAndEveryEntryBlocks) {
-  EXPECT_EQ(unique_note_name(notes, "X"), "X");
+  EXPECT_EQ(unique_note_name(notes, "X").value(), "X");
   write_bytes(notes / "X.calc", "");
   write_bytes(notes / "X (2).calc", "");
-  EXPECT_EQ(unique_note_name(notes, "X"), "X (3)");
+  EXPECT_EQ(unique_note_name(notes, "X").value(), "X (3)");
   std::filesystem::create_directory(notes / "Y.calc");
-  EXPECT_EQ(unique_note_name(notes, "Y"), "Y (2)");
+  EXPECT_EQ(unique_note_name(notes, "Y").value(), "Y (2)");
+  // A link that leads nowhere still holds its name: nothing may be renamed onto it.
+  std::filesystem::create_symlink(notes / "gone", notes / "Z.calc");
+  EXPECT_EQ(unique_note_name(notes, "Z").value(), "Z (2)");
+}
+
+// One name, one note: a name taken in another letter case or normalisation is taken.
+TEST_F(NoteFilesTest, UniqueNamesCompareLetterCaseAndNormalisation) {
+  write_bytes(notes / "c4.calc", "");
+  write_bytes(note_path(notes, nfd), "");
+  write_bytes(notes / "plan (2).CALC", "");
+  EXPECT_EQ(unique_note_name(notes, "C4").value(), "C4 (2)");
+  EXPECT_EQ(unique_note_name(notes, nfc).value(), nfc + " (2)");
+  write_bytes(notes / "Plan.calc", "");
+  EXPECT_EQ(unique_note_name(notes, "PLAN").value(), "PLAN (3)");
+
+  const auto first = write_note_file(notes, "c4", std::nullopt, "neu");
+  ASSERT_TRUE(first) << first.error();
+  EXPECT_EQ(first.value().name, "c4 (2)");
+}
+
+// The search ends: past its last counter it answers an error instead of counting on.
+TEST_F(NoteFilesTest, UniqueNameSearchHasABound) {
+  write_bytes(notes / "X.calc", "");
+  for (int counter = 2; counter <= 5; ++counter) {
+    write_bytes(notes / ("X (" + std::to_string(counter) + ").calc"), "");
+  }
+  EXPECT_EQ(unique_note_name(notes, "X", 6).value(), "X (6)");
+  EXPECT_EQ(unique_note_name(notes, "X", 5).error(), "no free file name for this note");
 }
 
 TEST_F(NoteFilesTest, FirstSaveWritesACleanUniqueName) {
@@ -453,6 +503,103 @@ TEST_F(NoteFilesTest, AGuardedWriteReplacesOnlyTheFileThePageSaw) {
       EXPECT_EQ(read_bytes(plan), c.outside) << c.what;
     }
   }
+}
+
+// A same-size change whose time was set back to the very millisecond the page saw: only the
+// content tells it.
+TEST_F(NoteFilesTest, AGuardedWriteWithAHashComparesTheContent) {
+  const auto plan = notes / "Plan.calc";
+  write_bytes(plan, "seen 1");
+  set_mtime(plan, 1700000000, 123000000);
+  FileState seen = state_of(plan);
+  seen.hash = fnv1a_32("seen 1");
+  write_bytes(plan, "seen 2");
+  set_mtime(plan, 1700000000, 123456789);
+  ASSERT_EQ(state_of(plan).modified, seen.modified);
+
+  const auto refused = write_note_file(notes, "Plan", "Plan", "mine", seen);
+  ASSERT_FALSE(refused);
+  EXPECT_EQ(refused.error(), "changed outside");
+  EXPECT_EQ(read_bytes(plan), "seen 2");
+  const auto renamed = write_note_file(notes, "Neu", "Plan", "mine", seen);
+  ASSERT_FALSE(renamed);
+  EXPECT_EQ(entries_of(notes), (std::vector<std::string>{"Plan.calc"}));
+
+  // The same bytes written again (a touch, an identical rewrite) are what the page saw.
+  write_bytes(plan, "seen 1");
+  set_mtime(plan, 1700000000, 123000000);
+  const auto written = write_note_file(notes, "Plan", "Plan", "mine", seen);
+  ASSERT_TRUE(written) << written.error();
+  EXPECT_EQ(read_bytes(plan), "mine");
+}
+
+TEST_F(NoteFilesTest, TheContentHashIsFnv1aOf32Bits) {
+  const std::pair<const char*, std::uint32_t> cases[] = {
+      {"", 0x811c9dc5}, {"a", 0xe40c292c}, {"foobar", 0xbf9cf968}};
+  for (const auto& [bytes, hash] : cases) EXPECT_EQ(fnv1a_32(bytes), hash) << bytes;
+  EXPECT_EQ(parse_content_hash("bf9cf968"), 0xbf9cf968u);
+  for (const char* digits : {"BF9CF968", "bf9cf96", "bf9cf9680", "bf9cf96g", ""}) {
+    EXPECT_EQ(parse_content_hash(digits), std::nullopt) << digits;
+  }
+}
+
+struct SpellingCase {
+  const char* what;
+  std::string on_disk;  // the note file's name after the outside rename
+  std::string old_name;
+  std::string wanted;
+  std::string answered;
+};
+
+// A sync client or the user renamed the file to another spelling of the same name: the next
+// save writes that file, under the name on disk, and leaves no second one.
+TEST_F(NoteFilesTest, AGuardedSaveFindsTheOldFileUnderAnotherSpelling) {
+  const SpellingCase cases[] = {
+      {"letter case", "c4", "C4", "C4", "c4"},
+      {"decomposed by a sync client", nfd, nfc, nfc, nfd},
+      {"composed by a sync client", nfc, nfd, nfd, nfc},
+      {"and a new title", "c4", "C4", "Neu", "Neu"},
+  };
+  for (const SpellingCase& c : cases) {
+    std::filesystem::remove_all(notes);
+    std::filesystem::create_directory(notes);
+    write_bytes(note_path(notes, c.on_disk), "seen");
+    const FileState seen = state_of(note_path(notes, c.on_disk));
+
+    const auto written = write_note_file(notes, c.wanted, c.old_name, "mine", seen);
+    ASSERT_TRUE(written) << c.what << ": " << written.error();
+    EXPECT_EQ(written.value().name, c.answered) << c.what;
+    EXPECT_EQ(entries_of(notes), (std::vector<std::string>{c.answered + ".calc"})) << c.what;
+    EXPECT_EQ(read_bytes(note_path(notes, c.answered)), "mine") << c.what;
+  }
+
+  // The file under the other spelling is another version than the page saw: kept, not replaced.
+  std::filesystem::remove_all(notes);
+  std::filesystem::create_directory(notes);
+  write_bytes(notes / "c4.calc", "another note");
+  const auto refused = write_note_file(notes, "C4", "C4", "mine", FileState{1, 4});
+  ASSERT_FALSE(refused);
+  EXPECT_EQ(refused.error(), "changed outside");
+  EXPECT_EQ(read_bytes(notes / "c4.calc"), "another note");
+}
+
+TEST_F(NoteFilesTest, ANoteKeepsItsPermissionsWhenRewrittenAndWhenRenamed) {
+  const mode_t umask_before = ::umask(022);
+  for (const unsigned mode : {0600u, 0640u, 0664u}) {
+    std::filesystem::remove_all(notes);
+    std::filesystem::create_directory(notes);
+    write_bytes(notes / "Privat.calc", "geheim");
+    ASSERT_EQ(::chmod((notes / "Privat.calc").c_str(), mode), 0);
+    ASSERT_TRUE(write_note_file(notes, "Privat", "Privat", "geheim 2"));
+    EXPECT_EQ(testing::mode_of(notes / "Privat.calc"), mode) << std::oct << mode;
+    const FileState seen = state_of(notes / "Privat.calc");
+    ASSERT_TRUE(write_note_file(notes, "Vertraulich", "Privat", "geheim 3", seen));
+    EXPECT_EQ(entries_of(notes), (std::vector<std::string>{"Vertraulich.calc"}));
+    EXPECT_EQ(testing::mode_of(notes / "Vertraulich.calc"), mode) << std::oct << mode;
+  }
+  ASSERT_TRUE(write_note_file(notes, "Neu", std::nullopt, "x"));
+  EXPECT_EQ(testing::mode_of(notes / "Neu.calc"), 0644u);
+  ::umask(umask_before);
 }
 
 TEST_F(NoteFilesTest, WithoutWhatThePageSawAWriteReplacesAsBefore) {

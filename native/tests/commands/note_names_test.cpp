@@ -91,15 +91,42 @@ TEST(NoteNames, RefusesNamesThatLeaveTheFolder) {
   }
 }
 
-TEST(NoteNames, CaseComparisonUsesFullLowerCase) {
-  EXPECT_TRUE(same_ignoring_case("Einkauf", "EINKAUF"));
-  EXPECT_TRUE(same_ignoring_case("\xC3\x84pfel", "\xC3\xA4PFEL"));          // Äpfel / äPFEL
-  EXPECT_TRUE(same_ignoring_case("\xCE\xA3\xCE\x91", "\xCF\x83\xCE\xB1"));  // ΣΑ / σα
-  EXPECT_FALSE(
-      same_ignoring_case("Stra\xC3\x9F"
-                         "e",
-                         "STRASSE"));  // ß has no lower SS
-  EXPECT_FALSE(same_ignoring_case("Einkauf", "Einkauf2"));
+struct SameNameCase {
+  const char* a;
+  const char* b;
+  bool same;
+};
+
+TEST(NoteNames, NamesMeetAcrossLetterCaseAndNormalisation) {
+  const SameNameCase cases[] = {
+      {"Einkauf", "EINKAUF", true},
+      {"C4", "c4", true},
+      {"\xC3\x84pfel", "\xC3\xA4PFEL", true},          // Äpfel / äPFEL
+      {"\xCE\xA3\xCE\x91", "\xCF\x83\xCE\xB1", true},  // ΣΑ / σα
+      {"\xC3\x9C"
+       "bersicht",
+       "U\xCC\x88"
+       "bersicht",
+       true},  // Übersicht composed and decomposed
+      {"U\xCC\x88"
+       "BERSICHT",
+       "\xC3\xBC"
+       "bersicht",
+       true},
+      {"\xE2\x84\xAB", "\xC3\xA5", true},  // the Ångström sign is Å canonically
+      {"Stra\xC3\x9F"
+       "e",
+       "STRASSE", false},             // ß has no lower SS
+      {"\xEF\xAC\x81", "fi", false},  // a ligature is no canonical equivalent
+      {"Einkauf", "Einkauf2", false},
+  };
+  for (const SameNameCase& c : cases) {
+    EXPECT_EQ(same_note_name(c.a, c.b), c.same) << c.a << " / " << c.b;
+  }
+  EXPECT_EQ(note_name_key("U\xCC\x88"
+                          "BERSICHT"),
+            "\xC3\xBC"
+            "bersicht");
 }
 
 }  // namespace

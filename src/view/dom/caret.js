@@ -4,7 +4,7 @@ import { context } from '../../context.js';
 import { els } from './elements.js';
 import { sheetScale } from './geometry.js';
 import { pointIn } from './nodes.js';
-import { drawSelection, lineElement, lineOfOffset, updateActive } from './sheet.js';
+import { drawSelection, lineElement, lineOfOffset, measured, updateActive } from './sheet.js';
 
 // The caret's least distance from the desk's visible edges.
 const EDGE = 8;
@@ -39,7 +39,9 @@ export function showSelection() {
   updateActive();
 }
 
+// The sheet's new lines measured first, so this and the sheet share one layout.
 export function ensureVisible() {
+  measured();
   const { doc, ed } = els;
   const ds = document.getSelection();
   if (!ds || !ds.rangeCount) return;

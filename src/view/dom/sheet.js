@@ -64,6 +64,11 @@ let minH = '';
 let breaks = [];
 let curLine = null;
 let curCell = null;
+// Drawn rows not measured yet, the first line in sight as it stood before they were drawn and the
+// first changed line, until the next frame measures them.
+const unmeasured = new Set();
+let held = null;
+let frame = 0;
 
 // The window's width, not a media query list: a resize handler runs before those are updated.
 const isMobile = () => innerWidth <= NARROW;
@@ -110,7 +115,7 @@ function newRow(i) {
   const el = document.createElement('div');
   const cell = document.createElement('div');
   cell.style.height = `${LINE_H}px`;
-  const row = { el, i, raw: null, calc: false, html: '', marked: false, h: 0, cell: { el: cell, res: undefined, tip: '', i: -1, h: LINE_H } };
+  const row = { el, i, raw: null, calc: false, html: '', marked: false, cell: { el: cell, res: undefined, tip: '', i: -1, h: LINE_H } };
   rowOf.set(el, row);
   return row;
 }
@@ -349,17 +354,27 @@ function draw(moving = false) {
 }
 
 // Gives the cells their lines' heights and the gaps theirs, counts the pages and places their
-// breaks, fits the sheet and marks the current line. Only the rows in `measure` are measured anew.
-function arrange(measure) {
-  for (const row of measure) {
-    row.h = row.el.offsetHeight;
-    heights.set(row.i, row.h);
-  }
+// breaks, fits the sheet and marks the current line. Only the rows drawn since the last time are
+// measured anew; everything is read before anything is written, so this costs one layout.
+function arrange() {
+  const measure = [...unmeasured].filter((row) => rows.get(row.i) === row);
+  unmeasured.clear();
+  const measured = measure.map((row) => row.el.offsetHeight);
+  const z = isMobile() ? null : zoomText(els.doc.clientWidth);
+  measure.forEach((row, k) => heights.set(row.i, measured[k]));
+  placeHeights();
+  fitPage(z);
+}
+
+// Gives the cells and the gaps the heights of the height map, which holds an estimate for each
+// line not measured yet, counts the pages and places their breaks; reads no layout.
+function placeHeights() {
   for (const row of rows.values()) {
     const { cell } = row;
-    if (cell.h !== row.h) {
-      cell.el.style.height = `${row.h}px`;
-      cell.h = row.h;
+    const h = heights.get(row.i);
+    if (cell.h !== h) {
+      cell.el.style.height = `${h}px`;
+      cell.h = h;
     }
   }
   gaps.ed.forEach((el, k) => {
@@ -378,7 +393,6 @@ function arrange(measure) {
   const top = marginOf(getComputedStyle(page).paddingTop);
   const [a, b] = everything ? [0, count] : inSight;
   placeBreaks(pages > 1 ? breaksIn(pages, top, top + heights.top(a), top + heights.top(b)) : []);
-  fitPage();
   markActive();
   // Before the first render there is no note to count, and a long note's results are counted
   // once all have come.
@@ -446,22 +460,52 @@ function holdAnchor(at, changedFrom) {
   els.doc.scrollTop += delta * zoomOf();
 }
 
+// Draws what changed at once, and measures it in the next frame, where the platform lays the
+// page out anyway; `at` is the first line in sight before the drawing, held where it stood.
+function drawThen(drawn, at, changedFrom) {
+  for (const row of drawn) unmeasured.add(row);
+  if (held) held.from = Math.min(held.from, changedFrom);
+  else held = { at, from: changedFrom };
+  frame ||= requestAnimationFrame(measureNow);
+}
+
+// The rows drawn since the last measuring measured, now.
+function measureNow() {
+  if (frame) cancelAnimationFrame(frame);
+  frame = 0;
+  const hold = held;
+  held = null;
+  own(arrange);
+  if (hold) holdAnchor(hold.at, hold.from);
+}
+
+// What waits for the next frame measured now, for whatever reads the layout before it.
+export function measured() {
+  if (frame) measureNow();
+}
+
 export function render() {
   const at = anchor();
   let from = Infinity;
+  let fresh = [];
   own(() => {
     if (context.text !== shownText) from = takeText(context.text);
-    arrange(draw());
+    fresh = draw();
+    placeHeights();
   });
-  holdAnchor(at, from);
   drewText(context.text);
+  drawThen(fresh, at, from);
 }
 
 // The window follows what is in sight; the text stays as it was drawn.
 function follow() {
   const at = anchor();
-  own(() => arrange(draw(true)));
-  holdAnchor(at, Infinity);
+  let fresh = [];
+  own(() => {
+    fresh = draw(true);
+    placeHeights();
+  });
+  drawThen(fresh, at, Infinity);
 }
 
 // Draws the lines the selection ends on when they are not drawn yet.
@@ -481,12 +525,12 @@ export function updateActive() {
   own(markActive);
 }
 
-function fitPage() {
-  if (isMobile()) {
+// `z`: the zoom for the desk's width, read before anything was written (null when narrow).
+function fitPage(z = isMobile() ? null : zoomText(els.doc.clientWidth)) {
+  if (z === null) {
     page.style.removeProperty('--z');
     return;
   }
-  const z = zoomText(els.doc.clientWidth);
   if (page.style.getPropertyValue('--z') !== z) page.style.setProperty('--z', z);
 }
 
@@ -495,7 +539,8 @@ function fitPage() {
 function beforePrint() {
   everything = true;
   own(() => {
-    arrange(draw(true));
+    for (const row of draw(true)) unmeasured.add(row);
+    arrange();
     for (let i = count - 1; i >= 0 && lineText(i).trim() === ''; i--) {
       const row = rows.get(i);
       row.el.classList.add('tail');
@@ -532,7 +577,8 @@ function resized() {
     font.cols = ch > 0 ? Math.floor(w / ch) : 0;
     font.headCols = ch > 0 ? Math.floor(w / (ch * HEAD_SCALE)) : 0;
     heights.splice(0, heights.length, Array.from({ length: count }, (_, i) => estimate(lineText(i))));
-    own(() => arrange([...rows.values()]));
+    for (const row of rows.values()) unmeasured.add(row);
+    measureNow();
   }
   measureDesk();
   if (shownText !== null && !everything) follow();

@@ -126,6 +126,13 @@ test('an edit writes the text, the selection and the results, and the note is sa
   assert.deepEqual(changes, [{ kind: 'edit', lines: false, sel: true, list: null }]);
 });
 
+test('an edit that renumbering takes back leaves the note as it was, and its lines are drawn again', async () => {
+  await page([stored('Liste', '1. a\n2. b')]);
+  changes.length = 0;
+  applyEdit({ text: '1. a\n1. b', sel: { s: 6, e: 6 }, kind: 'typing' });
+  assert.deepEqual([context.text, changes], ['1. a\n2. b', [{ kind: 'edit', lines: true, sel: true, list: null }]]);
+});
+
 test('a paste that would make the note too large to open again is refused and told', async () => {
   await page([stored('Plan', 'Plan\n')]);
   const big = 'ä'.repeat(1_999_997); // 3,999,994 bytes, with "Plan\n" 3,999,999
@@ -206,7 +213,8 @@ test('the selection: taken from the editor, or placed into it', async () => {
   takeSelection({ s: 1, e: 3 });
   placeCaret(9);
   assert.deepEqual(context.sel, { s: 9, e: 9 });
-  assert.deepEqual(changes.map((c) => [c.kind, c.lines, c.sel]), [['select', false, true], ['caret', false, true]]);
+  // The selection taken from the editor is there already: only the one placed is drawn.
+  assert.deepEqual(changes.map((c) => [c.kind, c.lines, c.sel]), [['select', false, false], ['caret', false, true]]);
 });
 
 test('a reload from outside keeps the caret as far as the new text goes and starts a new history', async () => {
@@ -337,7 +345,7 @@ test('decimals and theme: the state takes the value in force, and only decimals 
     changes.length = 0;
     action();
     assert.deepEqual([state.dec, state.theme, results()[1], changes], [dec, theme, result, [
-      { kind: 'setting', lines, sel: false, list: null },
+      { kind: 'setting', lines, sel: true, list: null },
     ]], `${dec} ${theme}`);
   }
   assert.deepEqual(notices, ['Design: Hell', 'Design: Dunkel', 'Design: Auto']);

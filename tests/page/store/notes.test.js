@@ -219,7 +219,7 @@ test('broken or out-of-set settings give the defaults without a notice', async (
   assert.equal(cur().file, 'Alt');
 });
 
-test('a stored notes folder: absolute, or in the home folder by "~"; else the default with a notice', async () => {
+test('a stored notes folder: absolute, or in the home folder by "~"; else (also with a NUL) the default with a notice', async () => {
   const HOME = '/home/ann';
   const CASES = [
     ['/srv/notes', '/srv/notes', null],
@@ -229,6 +229,9 @@ test('a stored notes folder: absolute, or in the home folder by "~"; else the de
     ['notizen', DIR, 'Der Notizordner „notizen“ aus den Einstellungen ist kein vollständiger Pfad – verwendet wird ' + DIR],
     ['~ann/Notizen', DIR, 'Der Notizordner „~ann/Notizen“ aus den Einstellungen ist kein vollständiger Pfad – verwendet wird ' + DIR],
     ['./Notizen', DIR, 'Der Notizordner „./Notizen“ aus den Einstellungen ist kein vollständiger Pfad – verwendet wird ' + DIR],
+    // The host refuses a path with a NUL, the system would end it there; the notice shows its symbol.
+    ['/srv/Quillsum\u0000x', DIR, 'Der Notizordner „/srv/Quillsum␀x“ aus den Einstellungen ist kein vollständiger Pfad – verwendet wird ' + DIR],
+    ['~/Notizen\u0000', DIR, 'Der Notizordner „~/Notizen␀“ aus den Einstellungen ist kein vollständiger Pfad – verwendet wird ' + DIR],
   ];
   for (const [notesDir, used, notice] of CASES) {
     fresh({ notesDir: '' });

@@ -1,6 +1,6 @@
 import { test, afterEach } from 'node:test';
 import assert from 'node:assert/strict';
-import { context, evaluate, setLang } from '../../../src/engine/index.js';
+import { context, evaluate, setLang, LINE_MAX } from '../../../src/engine/index.js';
 import {
   hlLine, hlCode, numRunHtml, convTarget, esc, escRe, hang, markHTML,
 } from '../../../src/view/highlight.js';
@@ -76,6 +76,13 @@ test('the markup never changes, adds or drops a character', () => {
       for (const calc of [true, false]) assert.equal(textOf(hlLine(raw, r.names, calc)), raw, raw);
     });
   }
+});
+
+test('code too long to calculate is shown uncoloured, as the engine refuses it', () => {
+  const code = (n) => '1 + '.repeat(n).slice(0, n);
+  assert.equal(hlLine(`- Summe: ${code(LINE_MAX + 1)} // x`, none, true),
+    `${s('tm', '- ')}Summe: ${code(LINE_MAX + 1)} ${s('tc', '// x')}`);
+  assert.match(hlLine(`Summe: ${code(LINE_MAX)}`, none, true), /^<span class="tl">Summe: <\/span><span class="tn">1<\/span>/);
 });
 
 test('digit runs are cut the way the engine reads them', () => {

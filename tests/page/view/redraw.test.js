@@ -23,28 +23,36 @@ function drawnFor(...changes) {
   return [...drawn];
 }
 
-test('each kind of change draws its steps in order, at once', () => {
+test('a change draws the steps of its flags and of its kind in order, at once', () => {
+  const all = { lines: true, sel: true, list: 'now' };
   const CASES = [
-    [[['edit', { lines: true, sel: true, list: 'later' }]], ['sheet', 'list later', 'selection', 'history', 'caret']],
-    [[['edit', { sel: true }]], ['sheet', 'selection', 'history', 'caret']],
-    [[['open', { list: 'now' }]], ['top', 'sheet', 'list now', 'selection', 'history']],
-    [[['find', { list: 'now' }]], ['top', 'sheet', 'list now', 'selection', 'history', 'caret']],
-    [[['start', { list: 'now' }]], ['top', 'texts', 'settings', 'status', 'sheet', 'list now', 'selection', 'history']],
-    [[['lang', { list: 'now' }]], ['texts', 'settings', 'status', 'sheet', 'list now', 'selection', 'history']],
-    [[['reload', {}]], ['sheet', 'selection', 'history']],
-    [[['setting', {}]], ['settings', 'sheet', 'selection']],
-    [[['prepare', {}]], ['texts', 'settings']],
-    [[['save', {}]], ['status']],
-    [[['query', { list: 'now' }]], ['sheet', 'list now']],
-    [[['select', {}]], ['active']],
-    [[['caret', {}]], ['selection']],
+    [['edit', { lines: true, sel: true, list: 'later' }], ['sheet', 'list later', 'selection', 'history', 'caret']],
+    [['edit', { lines: true, sel: true }], ['sheet', 'selection', 'history', 'caret']],
+    [['open', all], ['top', 'sheet', 'list now', 'selection', 'history']],
+    [['find', all], ['top', 'sheet', 'list now', 'selection', 'history', 'caret']],
+    [['start', all], ['top', 'texts', 'settings', 'status', 'sheet', 'list now', 'selection', 'history']],
+    [['folder', all], ['top', 'status', 'sheet', 'list now', 'selection', 'history']],
+    [['lang', all], ['texts', 'settings', 'status', 'sheet', 'list now', 'selection', 'history']],
+    [['reload', { lines: true, sel: true }], ['sheet', 'selection', 'history']],
+    // A setting the engine does not read leaves the lines as they are.
+    [['setting', { lines: true, sel: true }], ['settings', 'sheet', 'selection']],
+    [['setting', { sel: true }], ['settings', 'selection']],
+    [['prepare', {}], ['texts', 'settings']],
+    [['save', {}], ['status']],
+    [['query', { lines: true, list: 'now' }], ['sheet', 'list now']],
+    [['list', { list: 'now' }], ['list now']],
+    [['results', { lines: true }], ['sheet']],
+    [['select', {}], ['active']],
+    [['caret', { sel: true }], ['selection']],
+    [['jump', { sel: true }], ['selection', 'caret']],
   ];
-  for (const [changes, steps] of CASES) assert.deepEqual(drawnFor(...changes), steps, changes[0][0]);
+  for (const [change, steps] of CASES) assert.deepEqual(drawnFor(change), steps, change[0]);
 });
 
 test("changes told while a drawing runs are drawn once after it, in the steps' order; a list now wins over later", () => {
-  whileDrawing.push(['caret', {}], ['edit', { list: 'later' }], ['query', { list: 'now' }], ['edit', { list: 'later' }]);
-  assert.deepEqual(drawnFor(['reload', {}]), [
+  whileDrawing.push(['caret', { sel: true }], ['edit', { lines: true, list: 'later' }], ['query', { lines: true, list: 'now' }],
+    ['edit', { lines: true, list: 'later' }]);
+  assert.deepEqual(drawnFor(['reload', { lines: true, sel: true }]), [
     'sheet', 'selection', 'history',
     'sheet', 'list now', 'selection', 'history', 'caret',
   ]);
