@@ -5,7 +5,7 @@ JOBS ?= $(shell nproc)
 UNIT_TESTS = $(shell find tests -path tests/e2e -prune -o -name '*.test.js' -print 2>/dev/null | sort)
 E2E_TESTS = $(shell find tests/e2e -name '*.test.js' 2>/dev/null | sort)
 
-.PHONY: deps configure build display run test test-native test-unit test-e2e soak bench clean
+.PHONY: deps configure build display run install test test-native test-unit test-e2e soak bench clean
 # The suites need the finished build and share the machine: one step after another, also under -j.
 .NOTPARALLEL:
 
@@ -32,6 +32,12 @@ run: display configure
 	@echo "Building the program in $(BUILD)/ ..."
 	@$(call compile,--target quillsum)
 	@$(BUILD)/quillsum
+
+# The program with its menu entry, file type and icons; `make install PREFIX=/usr DESTDIR=stage`.
+PREFIX ?= /usr/local
+install: configure
+	@$(call compile,--target quillsum)
+	@DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)"
 
 test: build test-native test-unit test-e2e
 

@@ -5,7 +5,7 @@ import { IS_APP, listen } from './host/shell.js';
 import { quit } from './host/commands.js';
 import { begin, prepare } from './store/actions.js';
 import { askUser } from './store/dialogs.js';
-import { emit } from './store/events.js';
+import { keepNotice } from './store/events.js';
 import { loadOrDemo } from './store/notes.js';
 import { flushAll, hasChanges } from './store/save.js';
 import { t } from './texts/texts.js';
@@ -28,7 +28,9 @@ function wire() {
   if (IS_APP) document.documentElement.classList.add('is-app');
   for (const module of [elements, watch, sheet]) module.init();
   editor.init((event) => commandsFor(event, 'editor'));
-  for (const module of [notelist, controls, lang, files, keys, toast]) module.init();
+  for (const module of [notelist, controls, lang, files]) module.init();
+  keys.init(closeSequence);
+  toast.init();
   redraw.init({
     top: caret.toTop,
     texts: lang.applyLang,
@@ -66,7 +68,7 @@ async function closeSequence() {
 
 // The host loads the page with this fragment after its web process ended.
 function tellRestart() {
-  if (location.hash === '#restarted') emit('notice', t('restarted'));
+  if (location.hash === '#restarted') keepNotice(t('restarted'));
 }
 
 async function start() {

@@ -9,7 +9,7 @@ import { createHistory } from '../edit/history.js';
 import { renumber } from '../edit/lists.js';
 import { t } from '../texts/texts.js';
 import { convertNotes } from './convert.js';
-import { askUser, dlgOpen } from './dialogs.js';
+import { OK_CANCEL, askUser, dlgOpen } from './dialogs.js';
 import { changed, emit } from './events.js';
 import { firstPath } from './export.js';
 import { mapOffset } from './merge.js';
@@ -278,12 +278,13 @@ export async function deleteNote(note) {
   open(state.active, caretAt(0), 'open');
 }
 
-// The question comes in the language it offers; agreed, every note's numbers are rewritten.
+// The question comes in the language it offers; agreed, every note's numbers are rewritten, so
+// the results stay what they were (Enter agrees: declined, numbers read in the other notation).
 export async function switchLang(to) {
   const from = context.lang;
   if (to === from) return;
   setLang(to);
-  const convert = await askUser(t('convAsk'));
+  const convert = await askUser(t('convAsk'), OK_CANCEL);
   setLang(from);
   if (convert) convertNotes(state.notes, from, to);
   state.lang = setLang(to);

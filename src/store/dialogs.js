@@ -2,6 +2,13 @@
 // No or as cancelled, so nothing is deleted, switched or written on a failed question.
 import { dialogs } from '../host/shell.js';
 import { emit } from './events.js';
+import { t } from '../texts/texts.js';
+
+// The question's buttons by text key, and the one Enter answers. Yes and No with No on Enter,
+// so a habitual key never deletes or discards; OK and Cancel with OK on Enter where the
+// question's text names those and going ahead is what keeps the user's values.
+export const YES_NO = { yes: 'yes', no: 'no', default: 'no' };
+export const OK_CANCEL = { yes: 'ok', no: 'cancel', default: 'yes' };
 
 async function asked(show) {
   try {
@@ -12,8 +19,9 @@ async function asked(show) {
   }
 }
 
-export async function askUser(message) {
-  const answer = await asked(() => dialogs.ask(message, { title: 'Quillsum', kind: 'warning' }));
+export async function askUser(message, buttons = YES_NO) {
+  const labels = { yes: t(buttons.yes), no: t(buttons.no), default: buttons.default };
+  const answer = await asked(() => dialogs.ask(message, { title: 'Quillsum', kind: 'warning', ...labels }));
   return answer === true;
 }
 

@@ -1,5 +1,6 @@
 // Named page events. The store emits one 'change' per change of the state, naming its kind and
-// what changed; the view's one subscriber listens and draws. 'notice' carries a text to show.
+// what changed; the view's one subscriber listens and draws. 'notice' carries a text to show,
+// 'kept' one that stays reachable.
 const listeners = new Map();
 
 export function on(name, fn) {
@@ -20,6 +21,13 @@ export function emit(name, payload) {
   }
   if (errors.length === 1) throw errors[0];
   if (errors.length) throw new AggregateError(errors, `${errors.length} listeners of '${name}' failed`);
+}
+
+// A notice about the program's own state (a note it cannot open, a reload after a crash): shown
+// as any notice, and 'kept' so it stays reachable once the notice has hidden.
+export function keepNotice(text) {
+  emit('notice', text);
+  emit('kept', text);
 }
 
 // What changed, which the subscriber reads; the kind says what else goes with it (another note,

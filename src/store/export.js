@@ -22,7 +22,7 @@ export function withResults(text, last) {
   return `${out.join('\n').trimEnd()}\n`;
 }
 
-export const fileName = (text, suffix) => exportName(titleOf(text), suffix);
+export const fileName = (text, suffix, ext) => exportName(titleOf(text), suffix, ext);
 
 // Exports go out with Windows line ends; imports come in with line feeds only.
 export const crlf = (text) => text.replaceAll('\n', '\r\n');

@@ -7,7 +7,7 @@ import { DEMO } from '../texts/demo.js';
 import { t } from '../texts/texts.js';
 import { fromFile } from './disk.js';
 import { remember } from './merge.js';
-import { emit } from './events.js';
+import { emit, keepNotice } from './events.js';
 import { resolveNotesDir } from './folder.js';
 import { forgetAll, isTooLarge, tooLargeNotice } from './oversize.js';
 import { initialSettings, parseSettings, stateSettings, withFallbacks } from './settings.js';
@@ -85,7 +85,7 @@ export async function loadDir(activeFile) {
   }
   forgetAll();
   const notice = tooLargeNotice(files.filter(isTooLarge));
-  if (notice) emit('notice', notice);
+  if (notice) keepNotice(notice);
   files = files.filter((file) => !isTooLarge(file));
   state.notes = files.length ? files.map(noteOfFile) : demoNotes();
   state.active = openingNote(state.notes, activeFile).id;

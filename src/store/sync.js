@@ -11,7 +11,7 @@ import { mergedWith, takeMerged } from './conflict.js';
 import { copyOf } from './copies.js';
 import { fromFile } from './disk.js';
 import { baseOf, missesOwn, reloaded, remember } from './merge.js';
-import { changed, emit } from './events.js';
+import { changed, emit, keepNotice } from './events.js';
 import { noteOfFile, removeNote } from './notes.js';
 import { NOTE_MAX_BYTES, fits, keepListed, knownTooLarge, refusedSize, tooLargeNotice } from './oversize.js';
 import { saveSettings, writeNote } from './save.js';
@@ -324,9 +324,9 @@ async function follow(run, full) {
   if (!run.here()) return;
   if (run.changed) changed('list', { list: 'now' });
   const files = run.unreadable.filter((file) => firstMet(file.name, file.modified)).map((file) => `${file.name}.calc`);
-  if (files.length) emit('notice', t('notUtf8', files.join(', ')));
+  if (files.length) keepNotice(t('notUtf8', files.join(', ')));
   const tooLarge = tooLargeNotice(run.tooLarge);
-  if (tooLarge) emit('notice', tooLarge);
+  if (tooLarge) keepNotice(tooLarge);
   if (run.settled) round = { dir: run.dir, token, quiet: 0 };
 }
 

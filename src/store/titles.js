@@ -39,16 +39,18 @@ export function fileTitle(note) {
 // composed (a sync client from another system may write "Übersicht" decomposed).
 export const nameKey = (name) => name.normalize('NFC').toLowerCase();
 
-export function exportName(title, suffix) {
-  return `${title.replace(FORBIDDEN_RUN, '').trim() || t('noteFallback')}${suffix}.txt`;
+// `ext`: the text export's unless given (a PDF's name is given without, the print dialog adds it).
+export function exportName(title, suffix, ext = '.txt') {
+  return `${title.replace(FORBIDDEN_RUN, '').trim() || t('noteFallback')}${suffix}${ext}`;
 }
 
-// The titles that more than one note has: their rows show the file names too.
-export function sharedTitles(notes) {
+// The titles that more than one note has: their rows show the file names too. `titleFor` may
+// answer a title kept from before.
+export function sharedTitles(notes, titleFor = (note) => titleOf(note.text)) {
   const seen = new Set();
   const shared = new Set();
   for (const note of notes) {
-    const title = titleOf(note.text);
+    const title = titleFor(note);
     if (seen.has(title)) shared.add(title);
     seen.add(title);
   }

@@ -13,7 +13,7 @@ const IMPORT_FILTERS = [{ name: 'Text', extensions: ['txt', 'md', 'calc'] }];
 const EXPORT_FILTERS = [{ name: 'Text', extensions: ['txt'] }];
 
 export async function importFile() {
-  const path = firstPath(await dlgOpen({ multiple: false, filters: IMPORT_FILTERS }));
+  const path = firstPath(await dlgOpen({ title: t('import'), multiple: false, filters: IMPORT_FILTERS }));
   if (!path) return;
   let text;
   try {
@@ -27,8 +27,9 @@ export async function importFile() {
   emit('notice', t('imported', baseName(path)));
 }
 
-async function exportFile(name, text) {
-  const path = await dlgSave({ defaultPath: name, filters: EXPORT_FILTERS });
+// `title`: the dialog's, the menu entry's text.
+async function exportFile(title, name, text) {
+  const path = await dlgSave({ title, defaultPath: name, filters: EXPORT_FILTERS });
   if (!path) return;
   try {
     await host.writeText(path, crlf(text));
@@ -41,8 +42,8 @@ async function exportFile(name, text) {
 // The results are the store's, whether or not the sheet has drawn them.
 export const exportNote = (results) =>
   results
-    ? exportFile(fileName(context.text, t('withRes')), withResults(context.text, allResults()))
-    : exportFile(fileName(context.text, ''), context.text);
+    ? exportFile(t('exportRes'), fileName(context.text, t('withRes')), withResults(context.text, allResults()))
+    : exportFile(t('export'), fileName(context.text, ''), context.text);
 
 // The file manager's failure is shown as it is, without the saving prefix.
 export async function openFolder() {

@@ -1,7 +1,7 @@
 // The note list as data: which notes it shows in which order, the hits line, each row's labels,
 // and which rows a scrolled window holds: the only ones drawn.
 import { sortedNotes, termsOf, snippet, when } from '../store/search.js';
-import { titleOf } from '../store/titles.js';
+import { sharedTitles, titleOf } from '../store/titles.js';
 import { t } from '../texts/texts.js';
 import { markHTML } from '../view/highlight.js';
 
@@ -28,13 +28,7 @@ function lowOf(note, lang) {
 // order), the hits line, and the titles more than one note has (their rows show the file names).
 export function listOf(notes, query, active, lang) {
   const terms = termsOf(query);
-  const shared = new Set();
-  const seen = new Set();
-  for (const note of notes) {
-    const { title } = factsOf(note, lang);
-    if (seen.has(title)) shared.add(title);
-    seen.add(title);
-  }
+  const shared = sharedTitles(notes, (note) => factsOf(note, lang).title);
   const shown = sortedNotes(notes.filter((note) => terms.every((term) => lowOf(note, lang).includes(term))));
   const counted = shown.length ? t('hits', shown.length, notes.length) : t('noHits');
   return { terms, shown, shared, active, lang, hits: terms.length ? counted : '' };
@@ -44,13 +38,15 @@ export function listOf(notes, query, active, lang) {
 export const showsFile = (list, note) => Boolean(note.file) && list.shared.has(factsOf(note, list.lang).title);
 
 // The labels of the row of `note`: title and snippet as markup with the search words marked
-// (the note's text escaped), the file name where the title is shared, the date label.
+// (the note's text escaped), the plain title that names its buttons, the file name where the
+// title is shared, the date label.
 export function rowOf(list, note, now) {
   const { terms, active, lang } = list;
   const { title } = factsOf(note, lang);
   return {
     id: note.id,
     title: markHTML(title, terms),
+    name: title,
     file: showsFile(list, note) ? `${note.file}.calc` : null,
     snippet: markHTML(snippet(note.text, terms), terms),
     date: when(note.updated, now, lang),

@@ -7,7 +7,7 @@ import {
   chmodSync, existsSync, mkdirSync, mkdtempSync, readFileSync, readdirSync, rmSync, writeFileSync,
 } from 'node:fs';
 import { tmpdir } from 'node:os';
-import { dirname, join } from 'node:path';
+import { basename, dirname, join } from 'node:path';
 import { test } from 'node:test';
 import { promisify } from 'node:util';
 import { By, Key } from 'selenium-webdriver';
@@ -94,7 +94,7 @@ test('export and export with results write the chosen file with CR LF line ends'
   assert.deepEqual(await dialogsAsked(app), [
     {
       operation: 'dialog.save',
-      args: { defaultPath: 'Kosten Q12025.txt', filters: [{ name: 'Text', extensions: ['txt'] }] },
+      args: { title: 'Als .txt exportieren', defaultPath: 'Kosten Q12025.txt', filters: [{ name: 'Text', extensions: ['txt'] }] },
     },
   ]);
 
@@ -132,7 +132,7 @@ test('import turns a file into a new note with line feeds only and writes it as 
   assert.deepEqual(await dialogsAsked(app), [
     {
       operation: 'dialog.open',
-      args: { multiple: false, filters: [{ name: 'Text', extensions: ['txt', 'md', 'calc'] }] },
+      args: { title: 'Textdatei importieren …', multiple: false, filters: [{ name: 'Text', extensions: ['txt', 'md', 'calc'] }] },
     },
   ]);
   assert.equal(await editorText(app), '# Von früher\n1 + 2\n\nEnde\n');
@@ -282,15 +282,19 @@ test('print: the menu entry and Ctrl+P call the print command; the product print
   const text = '# Druckprobe\nMiete: 700 € + 50 €\nText ohne Rechnung\n';
   const app = await launch(t, { prepare: withNote('Druck', text) });
   await app.script('window.__printed = 0; window.print = () => { __printed += 1; }');
+  // The print waits a frame, so the note's title reaches the host first.
+  const printsMade = (count) => waitFor(async () => (await app.script('return __printed')) === count, `print ${count}`);
   await pick(app, 'print');
   assert.equal(await menuOpen(app), false);
-  assert.equal(await app.script('return __printed'), 1);
+  await printsMade(1);
   await app.driver.actions().keyDown(Key.CONTROL).sendKeys('p').keyUp(Key.CONTROL).perform();
-  assert.equal(await app.script('return __printed'), 2);
+  await printsMade(2);
 
   const product = await startProduct(t, app, text);
   const { pdf, info } = await printToFile(product);
   assert.deepEqual(product.filesIn(product.cwd, '.pdf'), []);
+  // Print to file proposed the note's title as the file's name.
+  assert.equal(basename(pdf), 'Druckprobe.pdf');
   assert.match(info, /^Pages: +1$/m);
   assert.match(info, /^Page size: +595(\.\d+)? x 842(\.\d+)? pts \(A4\)$/m);
   const printed = (await run('pdftotext', ['-layout', pdf, '-'])).stdout;

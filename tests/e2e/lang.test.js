@@ -24,6 +24,8 @@ const ENGLISH = {
 const fileOf = (app, name) => read(join(notesOf(app.folders), `${name}.calc`));
 const cells = (app) => app.script('return [...document.querySelectorAll("#res > [data-i]")].map((c) => c.textContent)');
 const asked = (app) => app.script('return (window.__testDialogsAsked ?? []).map((q) => q.args.message)');
+// The buttons the question showed and the one Enter answers.
+const buttons = (app) => app.script('return (window.__testDialogsAsked ?? []).map(({ args }) => [args.yes, args.no, args.default])');
 const storedLang = (app) => JSON.parse(read(settingsPath(app.folders)) ?? '{}').lang;
 
 // The page's language as a user and assistive tools see it.
@@ -106,6 +108,8 @@ test('switching to English with Yes rewrites every note\'s numbers and writes th
   await clickFlag(app, 'en', true);
   await switched(app, 'en');
   assert.deepEqual(await asked(app), [I18N.en.convAsk]);
+  // The buttons its text names; Enter converts, which keeps every result as it was.
+  assert.deepEqual(await buttons(app), [['OK', 'Cancel', 'yes']]);
   for (const [name, text] of Object.entries(ENGLISH)) {
     await waitFor(() => fileOf(app, name) === text, `${name} in English notation`);
   }
@@ -167,6 +171,7 @@ test('the help drawer and the page language follow the switch in both directions
   await clickFlag(app, 'de', true);
   await switched(app, 'de');
   assert.deepEqual(await asked(app), [I18N.de.convAsk]);
+  assert.deepEqual(await buttons(app), [['OK', 'Abbrechen', 'yes']]);
   await waitFor(() => fileOf(app, 'Quote') === 'Quote\nLabour 2,5 h * 68 €/h\nround(2,567; 2)', 'the note in German notation');
   await expectShown(app, 'de');
   const german = await helpShown(app);

@@ -47,6 +47,7 @@ test('a stored open note too large to open: told at start, another note opens an
   assert.equal(await notice(app), `Zu groß zum Öffnen, daher nicht geladen und nie überschrieben: Groß.calc (${SIZE(big)})`);
   assert.equal(await editorText(app), 'Klein\n2 + 3');
   assert.deepEqual(await rows(app), ['Klein']);
+  const told = await notice(app);
 
   // The page takes typing at once: the new result shows.
   await app.driver.findElement(By.id('ed')).click();
@@ -57,6 +58,10 @@ test('a stored open note too large to open: told at start, another note opens an
   // A search over the notes looks at the notes the page holds, not at the large file.
   await app.driver.findElement(By.id('q')).sendKeys('Miete');
   await waitFor(async () => (await rows(app)).length === 0, 'the search to find nothing');
+
+  // The notice is the only trace of that note: once it has hidden, the status line still says it.
+  await waitFor(() => app.script('return !document.getElementById("toast").classList.contains("show")'), 'the notice to hide');
+  assert.deepEqual(await app.script('const b = document.getElementById("kept"); return [b.hidden, b.textContent, b.getAttribute("aria-label")]'), [false, `⚠ ${told}`, told]);
 
   await closed(app);
   assert.ok(readFileSync(path).equals(big), 'the large file is byte for byte as it was');

@@ -4,6 +4,8 @@ import assert from 'node:assert/strict';
 import { existsSync, readFileSync, rmSync } from 'node:fs';
 import { test } from 'node:test';
 import { By, Key } from 'selenium-webdriver';
+import { I18N } from '../../src/texts/texts.js';
+import { noticeMs } from '../../src/ui/notices.js';
 import { launch, waitFor } from './harness.js';
 import { editorText, notesOf, notice, settingsPath, withNote } from './notes-fixture.js';
 
@@ -27,6 +29,8 @@ const lastKey = (app) => app.script('return __keys.at(-1)');
 
 test('the theme button cycles light, dark and auto with a notice each and stores the theme', async (t) => {
   const app = await launch(t);
+  // The button says what it does and which theme is in force.
+  const named = (theme) => I18N.de.themeTitle.replace('{0}', theme);
   const LOOK = `() => {
     const button = document.getElementById('themeBtn');
     return {
@@ -54,16 +58,16 @@ test('the theme button cycles light, dark and auto with a notice each and stores
   const dark = 'rgb(13, 15, 18)';
 
   assert.deepEqual(await look(), {
-    theme: null, desk: systemDark ? dark : light, title: 'Auto', label: 'Auto', notice: '', shown: false,
+    theme: null, desk: systemDark ? dark : light, title: named('Auto'), label: named('Auto'), notice: '', shown: false,
   });
   await click(app, 'themeBtn');
   assert.deepEqual(await app.script('return __looks.at(-1)'), {
-    theme: 'light', desk: light, title: 'Hell', label: 'Hell', notice: 'Design: Hell', shown: true,
+    theme: 'light', desk: light, title: named('Hell'), label: named('Hell'), notice: 'Design: Hell', shown: true,
   });
   await waitFor(() => storedSettings(app.folders)?.theme === 'light', 'the light theme in the settings');
 
   // Two notices a second apart on the page's own clock, so that the pause never reaches the
-  // notice's 2 s: the second replaces the first at once and stays 2 s after it.
+  // notice's 2 s: the second replaces the first at once and stays its reading time after it.
   const [second, third] = await app.call(`const done = arguments[arguments.length - 1];
     const look = ${LOOK};
     const button = document.getElementById('themeBtn');
@@ -74,10 +78,10 @@ test('the theme button cycles light, dark and auto with a notice each and stores
       done([second, look()]);
     }, 1000);`);
   assert.deepEqual(second, {
-    theme: 'dark', desk: dark, title: 'Dunkel', label: 'Dunkel', notice: 'Design: Dunkel', shown: true,
+    theme: 'dark', desk: dark, title: named('Dunkel'), label: named('Dunkel'), notice: 'Design: Dunkel', shown: true,
   });
   assert.deepEqual(third, {
-    theme: null, desk: systemDark ? dark : light, title: 'Auto', label: 'Auto', notice: 'Design: Auto', shown: true,
+    theme: null, desk: systemDark ? dark : light, title: named('Auto'), label: named('Auto'), notice: 'Design: Auto', shown: true,
   });
   const { clicks, hidden } = await waitFor(async () => {
     const seen = await app.script('return { clicks: __clicks, hidden: __hidden }');
@@ -86,7 +90,7 @@ test('the theme button cycles light, dark and auto with a notice each and stores
   assert.equal(hidden.filter((time) => time > clicks[1]).length, 1, JSON.stringify({ clicks, hidden }));
   // A timer never fires early; how late it fires depends on the machine.
   const shownFor = hidden.at(-1) - clicks[2];
-  assert.ok(shownFor >= 1990, `hidden ${shownFor} ms after the last notice`);
+  assert.ok(shownFor >= noticeMs('Design: Auto') - 10, `hidden ${shownFor} ms after the last notice`);
   assert.equal((await look()).shown, false);
   await waitFor(() => storedSettings(app.folders)?.theme === 'auto', 'the automatic theme in the settings');
 });
@@ -139,7 +143,7 @@ test('at 760 px the menu button slides the sidebar in; at 761 px the wide layout
 });
 
 test('Escape closes help and file menu, Ctrl+K and Ctrl+Shift+F open the search, Ctrl+F is left alone, Ctrl+P prints', async (t) => {
-  const app = await launch(t);
+  const app = await launch(t, { prepare: withNote('Kosten', 'Kosten: Q1/2025?\n2 + 3') });
   await app.script(RECORD_KEYS);
   const state = () =>
     app.script(`const q = document.getElementById('q');
@@ -185,10 +189,13 @@ test('Escape closes help and file menu, Ctrl+K and Ctrl+Shift+F open the search,
   assert.deepEqual([after.open, after.focus], [false, 'ed']);
 
   // The web view has no print key of its own here: Ctrl+P reaches the page's print command.
-  await app.script('window.__printed = 0; window.print = () => { __printed += 1; }');
+  // While it prints, the page is titled after the note, which the print dialog proposes as the
+  // PDF's name.
+  await app.script('window.__printed = []; window.print = () => { __printed.push(document.title); }');
   await withCtrl(app, 'p');
   assert.deepEqual(await lastKey(app), ['p', true]);
-  assert.equal(await app.script('return __printed'), 1);
+  await waitFor(() => app.script('return __printed.length'), 'the print');
+  assert.deepEqual(await app.script('return [__printed, document.title]'), [['Kosten Q12025'], 'Quillsum']);
 });
 
 test('the status bar names the notes folder; Ctrl+S writes the settings at once, also with nothing changed', async (t) => {

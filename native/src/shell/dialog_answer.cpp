@@ -6,6 +6,21 @@
 #include "platform/unicode_text.hpp"
 
 namespace quillsum {
+namespace {
+
+std::string label_of(const nlohmann::json& args, const char* key, const char* fallback) {
+  const auto found = args.find(key);
+  const bool given =
+      found != args.end() && found->is_string() && !found->get_ref<const std::string&>().empty();
+  return given ? found->get<std::string>() : std::string(fallback);
+}
+
+}  // namespace
+
+QuestionButtons question_buttons(const nlohmann::json& args) {
+  return {label_of(args, "yes", "Yes"), label_of(args, "no", "No"),
+          label_of(args, "default", "no") == "yes"};
+}
 
 Result<std::string> chosen_paths_answer(bool accepted, const std::vector<std::string>& paths,
                                         bool multiple) {

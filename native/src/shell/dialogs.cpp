@@ -51,13 +51,24 @@ void message_answered(GtkDialog* dialog, gint response, gpointer data) noexcept 
   gtk_widget_destroy(GTK_WIDGET(dialog));
 }
 
+// A question shows the page's labels and answers Enter with its default button; GTK's dialog
+// moves the focus there when it maps.
+void add_question_buttons(GtkDialog* dialog, const json& args) {
+  const QuestionButtons buttons = question_buttons(args);
+  gtk_dialog_add_buttons(dialog, buttons.no.c_str(), GTK_RESPONSE_NO, buttons.yes.c_str(),
+                         GTK_RESPONSE_YES, nullptr);
+  gtk_dialog_set_default_response(dialog,
+                                  buttons.yes_is_default ? GTK_RESPONSE_YES : GTK_RESPONSE_NO);
+}
+
 void show_message(ShellState& state, const json& args, std::shared_ptr<BridgeReply> reply) {
   const bool yes_no = text_of(args, "buttons") == "YesNo";
   GtkWidget* dialog = gtk_message_dialog_new(
       GTK_WINDOW(state.window),
       static_cast<GtkDialogFlags>(GTK_DIALOG_MODAL | GTK_DIALOG_DESTROY_WITH_PARENT),
-      message_type(text_of(args, "kind")), yes_no ? GTK_BUTTONS_YES_NO : GTK_BUTTONS_OK, "%s",
+      message_type(text_of(args, "kind")), yes_no ? GTK_BUTTONS_NONE : GTK_BUTTONS_OK, "%s",
       text_of(args, "message").c_str());
+  if (yes_no) add_question_buttons(GTK_DIALOG(dialog), args);
   gtk_window_set_title(GTK_WINDOW(dialog), text_of(args, "title").c_str());
   on_response(dialog, G_CALLBACK(message_answered), {std::move(reply)});
   gtk_widget_show(dialog);

@@ -37,5 +37,30 @@ TEST(DialogAnswer, AFileNameThatIsNotUtf8FailsWithItsDisplayName) {
   }
 }
 
+// Enter answers the default button: No unless the page names Yes, so a question that can
+// lose something never goes ahead on a key pressed by habit.
+TEST(QuestionButtons, PageLabelsAndTheDefaultAnswer) {
+  struct Question {
+    const char* what;
+    const char* args;
+    QuestionButtons buttons;
+  };
+  const Question cases[] = {
+      {"labels and Yes as default",
+       R"({"yes":"OK","no":"Abbrechen","default":"yes"})",
+       {"OK", "Abbrechen", true}},
+      {"No by default", R"({"yes":"Ja","no":"Nein"})", {"Ja", "Nein", false}},
+      {"unknown default", R"({"yes":"Ja","no":"Nein","default":"maybe"})", {"Ja", "Nein", false}},
+      {"no labels", R"({"default":"yes"})", {"Yes", "No", true}},
+      {"labels of the wrong kind", R"({"yes":1,"no":""})", {"Yes", "No", false}},
+  };
+  for (const auto& c : cases) {
+    const QuestionButtons buttons = question_buttons(nlohmann::json::parse(c.args));
+    EXPECT_EQ(buttons.yes, c.buttons.yes) << c.what;
+    EXPECT_EQ(buttons.no, c.buttons.no) << c.what;
+    EXPECT_EQ(buttons.yes_is_default, c.buttons.yes_is_default) << c.what;
+  }
+}
+
 }  // namespace
 }  // namespace quillsum

@@ -1,11 +1,12 @@
 // The page-wide controls: theme, decimals, help drawer, sidebar button, desk click, the status
-// text and the rates date, and the texts of the skeleton's text-key attributes.
+// text and the rates date, and the texts of the skeleton's text-key attributes and key hints.
 import { context } from '../../context.js';
 import { fmtDate } from '../../engine/index.js';
 import { cycleTheme, placeCaret, setDecimals } from '../../store/actions.js';
 import { canWrite, saveProblem } from '../../store/save.js';
 import { shownTheme, themeName } from '../../store/theme.js';
 import { t } from '../../texts/texts.js';
+import { keyHint } from '../shortcuts.js';
 import { els } from '../../view/dom/elements.js';
 
 const { state } = context;
@@ -20,6 +21,9 @@ export function applyTexts() {
     el.setAttribute('aria-label', label);
   }
   for (const el of document.querySelectorAll('[data-ip]')) el.placeholder = t(el.dataset.ip);
+  // Regions are named for assistive tools only: a tooltip over a whole region would get in the way.
+  for (const el of document.querySelectorAll('[data-ia]')) el.setAttribute('aria-label', t(el.dataset.ia));
+  for (const el of document.querySelectorAll('[data-key]')) el.textContent = keyHint(el.dataset.key);
 }
 
 function showTheme() {
@@ -27,7 +31,7 @@ function showTheme() {
   const theme = shownTheme(state.theme);
   if (theme === 'auto') delete root.dataset.theme;
   else root.dataset.theme = theme;
-  const label = themeName(theme);
+  const label = t('themeTitle', themeName(theme));
   els.themeBtn.title = label;
   els.themeBtn.setAttribute('aria-label', label);
 }

@@ -33,16 +33,39 @@ export async function copy(text) {
   }
 }
 
+// The result of a value cell, its number alone with Shift.
+async function copyCell(cell, numberOnly) {
+  const r = context.last?.lines[Number(cell.dataset.i)];
+  if (!r || r.err !== undefined) return;
+  const text = numberOnly ? r.num : r.text;
+  toast((await copy(text)) ? t('copied', text) : t('copyFail'));
+}
+
 // Error cells and empty cells carry no class `v`, so a click on them copies nothing. Any click
 // in the column leaves the typing in the note, where it was.
 export async function copyResult(event) {
   placeCaret(context.sel.s, context.sel.e);
   const cell = event.target.closest('.v');
+  if (cell) await copyCell(cell, event.shiftKey);
+}
+
+// The keyboard on a focused value cell: Enter copies it, the arrows go to the value above or below.
+const STEP = { ArrowUp: 'previousElementSibling', ArrowDown: 'nextElementSibling' };
+
+export function resultKey(event) {
+  const cell = event.target.closest('.v');
   if (!cell) return;
-  const r = context.last?.lines[Number(cell.dataset.i)];
-  if (!r || r.err !== undefined) return;
-  const text = event.shiftKey ? r.num : r.text;
-  toast((await copy(text)) ? t('copied', text) : t('copyFail'));
+  if (event.key === 'Enter') {
+    event.preventDefault();
+    copyCell(cell, event.shiftKey);
+    return;
+  }
+  const step = STEP[event.key];
+  if (!step) return;
+  event.preventDefault();
+  let next = cell[step];
+  while (next && !next.classList.contains('v')) next = next[step];
+  next?.focus();
 }
 
 export async function copyAll() {

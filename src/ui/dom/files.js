@@ -1,30 +1,16 @@
-// The file menu and its actions (new note, import, export with or without results, print, the
-// notes folder, the exchange rates), the status text that opens the notes folder, and the
-// copy handlers of the results column and the copy button.
-import { chooseFolder, updateRates } from '../../store/actions.js';
-import { exportNote, importFile, openFolder } from '../../store/transfer.js';
+// The file menu, whose entries run the command table's rows by their data-act, the status text
+// that opens the notes folder, and the copy handlers of the results column and the copy button.
+import { openFolder } from '../../store/transfer.js';
 import { els } from '../../view/dom/elements.js';
-import { copyAll, copyResult } from './copy.js';
+import { copyAll, copyResult, resultKey } from './copy.js';
 import { runCommand } from './keys.js';
-
-// The menu entries by their data-act.
-const ACTIONS = {
-  new: () => runCommand('new'),
-  import: importFile,
-  export: () => exportNote(false),
-  exportRes: () => exportNote(true),
-  print: () => runCommand('print'),
-  rates: updateRates,
-  folder: chooseFolder,
-  openFolder,
-};
 
 // A click on a separator or on the menu's padding picks nothing and leaves the menu open.
 function menuClick(event) {
   const entry = event.target.closest('button');
   if (!entry) return;
   els.fileMenu.hidden = true;
-  ACTIONS[entry.dataset.act]();
+  runCommand(entry.dataset.act);
 }
 
 export function init() {
@@ -38,6 +24,12 @@ export function init() {
     if (!fileMenu.hidden && !fileMenu.contains(event.target)) fileMenu.hidden = true;
   });
   els.statusText.addEventListener('click', openFolder);
+  els.statusText.addEventListener('keydown', (event) => {
+    if (event.key !== 'Enter' && event.key !== ' ') return;
+    event.preventDefault();
+    openFolder();
+  });
   els.res.addEventListener('click', copyResult);
+  els.res.addEventListener('keydown', resultKey);
   els.copyAll.addEventListener('click', copyAll);
 }

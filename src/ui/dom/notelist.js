@@ -77,7 +77,7 @@ function fill(row, data) {
   date.textContent = data.date;
   parts.push(date);
   open.replaceChildren(...parts);
-  del.title = t('deleteNote');
+  del.title = t('deleteNote', data.name);
   del.setAttribute('aria-label', del.title);
   row.data = data;
   row.lang = view.lang;

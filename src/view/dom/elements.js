@@ -2,7 +2,7 @@
 const IDS = [
   'ed', 'res', 'doc', 'page', 'q', 'side', 'help', 'helpBody', 'helpBtn', 'helpClose', 'fileMenu',
   'fileBtn', 'statusText', 'stat', 'undoBtn', 'redoBtn', 'dec', 'themeBtn', 'menuBtn', 'copyAll',
-  'notes', 'hits', 'qClear', 'newBtn', 'ratesDate', 'langSw', 'toast',
+  'notes', 'hits', 'qClear', 'newBtn', 'ratesDate', 'langSw', 'toast', 'kept',
 ];
 
 export const els = {};

@@ -142,6 +142,14 @@ function fillCell(cell, r, tip) {
     text = r.text;
     el.title = `${r.name ? `${r.name} = ` : ''}${r.text}\n${tip}`;
   } else el.removeAttribute('title');
+  // A value is a button of the keyboard's too: Enter copies it.
+  if (cls.startsWith('v')) {
+    el.tabIndex = 0;
+    el.setAttribute('role', 'button');
+  } else {
+    el.removeAttribute('tabindex');
+    el.removeAttribute('role');
+  }
   setClass(el, cls);
   if (el.textContent !== text) el.textContent = text;
   cell.res = r;

@@ -2,7 +2,8 @@ import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { answers, sent } from '../fake-host.js';
 import { fresh, notices } from './setup.js';
-import { askUser, dlgOpen, dlgSave } from '../../../src/store/dialogs.js';
+import { OK_CANCEL, askUser, dlgOpen, dlgSave } from '../../../src/store/dialogs.js';
+import { setLang } from '../../../src/engine/index.js';
 
 const failing = () => {
   throw 'dialog.message not allowed';
@@ -18,7 +19,29 @@ test('the question: a warning titled Quillsum, true only for Yes', async () => {
     title: 'Quillsum',
     kind: 'warning',
     message: 'Notiz löschen?',
+    yes: 'Ja',
+    no: 'Nein',
+    default: 'no',
   });
+});
+
+test('the buttons speak the language in force and name the answer Enter gives', async () => {
+  const CASES = [
+    // [language, buttons, labels and default sent]
+    ['de', undefined, { yes: 'Ja', no: 'Nein', default: 'no' }],
+    ['en', undefined, { yes: 'Yes', no: 'No', default: 'no' }],
+    ['de', OK_CANCEL, { yes: 'OK', no: 'Abbrechen', default: 'yes' }],
+    ['en', OK_CANCEL, { yes: 'OK', no: 'Cancel', default: 'yes' }],
+  ];
+  for (const [lang, buttons, labels] of CASES) {
+    fresh();
+    setLang(lang);
+    answers['dialog.ask'] = () => true;
+    await askUser('?', buttons);
+    const { yes, no, default: enter } = sent('dialog.ask')[0].args;
+    assert.deepEqual({ yes, no, default: enter }, labels, lang);
+  }
+  setLang('de');
 });
 
 test('a failing question shows its error and counts as No', async () => {

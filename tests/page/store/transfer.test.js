@@ -23,6 +23,7 @@ test('an export with results takes them from the state, as the last edit left it
   answers.write_text = () => null;
   await exportNote(true);
   assert.deepEqual(sent('dialog.save')[0].args.defaultPath, 'Plan (mit Ergebnissen).txt');
+  assert.equal(sent('dialog.save')[0].args.title, 'Mit Ergebnissen exportieren');
   assert.deepEqual(sent('write_text')[0].args, { path: '/home/ann/Plan (mit Ergebnissen).txt', text: 'Plan\r\n2 + 30   = 32\r\n' });
   assert.deepEqual(notices, ['Gespeichert: Plan (mit Ergebnissen).txt']);
 });

@@ -39,6 +39,7 @@ function fullRows(notes, query, active, lang) {
       return {
         id: note.id,
         title: markHTML(title, terms),
+        name: title,
         file: note.file && shared.has(title) ? `${note.file}.calc` : null,
         snippet: markHTML(snippet(note.text, terms), terms),
         date: when(note.updated, NOW, lang),
@@ -88,6 +89,7 @@ test('a note changed in place moves to the top with its new title, snippet and d
   assert.deepEqual(rowOf(again, again.shown[0], NOW), {
     id: note.id,
     title: 'Neuer Titel',
+    name: 'Neuer Titel',
     file: null,
     snippet: '<mark>Zeit</mark>plan 3 h',
     date: when(NOW + 1, NOW, 'de'),

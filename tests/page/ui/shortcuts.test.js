@@ -1,6 +1,7 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { COMMANDS, command, commandsFor } from '../../../src/ui/shortcuts.js';
+import { COMMANDS, command, commandsFor, keyHint } from '../../../src/ui/shortcuts.js';
+import { setLang } from '../../../src/engine/index.js';
 
 const key = (name, mods = {}) => ({ key: name, ctrlKey: false, metaKey: false, shiftKey: false, ...mods });
 const ctrl = { ctrlKey: true };
@@ -8,8 +9,12 @@ const meta = { metaKey: true };
 
 // [event, the actions it runs, whether the default is prevented]
 const CASES = [
-  [key('Escape'), ['close'], false],
-  [key('Escape', { shiftKey: true }), ['close'], false],
+  [key('Escape'), ['close', 'toList'], false],
+  [key('Escape', { shiftKey: true }), ['close', 'toList'], false],
+  [key('F1'), ['help'], true],
+  [key('q', ctrl), ['quit'], true],
+  [key('Q', { ...ctrl, shiftKey: true }), ['quit'], true],
+  [key('q'), [], false],
   [key('k', ctrl), ['search'], true],
   [key('K', { ...ctrl, shiftKey: true }), ['search'], true],
   [key('k', meta), ['search'], true],
@@ -62,9 +67,26 @@ test('the editor commands a key runs', () => {
 });
 
 test('the file menu, the buttons and the keys run one row per command name', () => {
-  for (const name of ['new', 'print', 'save']) {
+  for (const name of ['new', 'import', 'export', 'exportRes', 'print', 'folder', 'openFolder', 'rates', 'save']) {
     assert.equal(command(name), COMMANDS.find((row) => row.name === name && row.scope === 'page'), name);
   }
   assert.deepEqual(commandsFor(key('n', ctrl), 'page'), [command('new')]);
   assert.deepEqual(commandsFor(key('p', ctrl), 'page'), [command('print')]);
+});
+
+test('a menu entry shows its command\'s key in the language in force', () => {
+  const CASES = [
+    // [language, command, hint]
+    ['de', 'print', 'Strg+P'],
+    ['en', 'print', 'Ctrl+P'],
+    ['de', 'new', 'Strg+N'],
+    ['en', 'help', 'F1'],
+    ['de', 'export', ''],
+    ['de', 'unknown', ''],
+  ];
+  for (const [lang, name, hint] of CASES) {
+    setLang(lang);
+    assert.equal(keyHint(name), hint, `${lang} ${name}`);
+  }
+  setLang('de');
 });
