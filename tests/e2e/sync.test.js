@@ -125,7 +125,8 @@ test('a rename outside in letter case or in composition, while the note has chan
   await watchPage(app);
   for (const [title, from, to, typed] of [[nfc, nfc, nfd, ' + 1'], ['C4', 'C4', 'c4', ' + 2']]) {
     await openByTitle(app, title);
-    await keys(app, Key.chord(Key.CONTROL, Key.END), typed);
+    await app.driver.actions().keyDown(Key.CONTROL).sendKeys(Key.END).keyUp(Key.CONTROL).perform();
+    await keys(app, typed);
     renameSync(join(dir, `${from}.calc`), join(dir, `${to}.calc`));
     const text = `${title}\n${title === nfc ? 1 : 2}${typed}`;
     await waitFor(
