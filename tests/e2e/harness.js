@@ -177,9 +177,9 @@ async function startDriver(env) {
 // `prepare(folders)` runs before the program starts, to lay down files; `lang` ("de" or "en") is
 // the system language the program starts in (German unless given); `env` adds or replaces
 // variables of the program's environment (such as PATH); `wrapper` is a command line the program
-// is started through (such as one that drops the right to read every file).
-export async function launch(t, { prepare, lang = 'de', env: extra = {}, wrapper = [] } = {}) {
-  const folders = freshHome();
+// is started through (such as one that drops the right to read every file); `folders` is the
+// home of an earlier launch in the same test, to start again on its files.
+export async function launch(t, { prepare, lang = 'de', env: extra = {}, wrapper = [], folders = freshHome() } = {}) {
   const stopped = [];
   t.after(async () => {
     for (const step of stopped.reverse()) await step();
