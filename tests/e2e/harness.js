@@ -249,9 +249,10 @@ export async function launch(t, { prepare, lang = 'de', env: extra = {}, wrapper
       const { stdout } = await runHelper('window-hints.py', display, 'Quillsum');
       return JSON.parse(stdout);
     },
-    // A helper program on the program's display, stopped with the rest; it says "ready" when it is.
+    // A helper program on the program's display, stopped with the rest; it says "ready" when it
+    // is, and may read what the test writes to it.
     helper: async (command, args) => {
-      const child = start(command, args, { env, stdio: ['ignore', 'pipe', 'ignore'] });
+      const child = start(command, args, { env, stdio: ['pipe', 'pipe', 'ignore'] });
       stopped.push(() => stop(child));
       await printed(child, child.stdout, 'ready', `${command} ended before it was ready`);
       return child;
