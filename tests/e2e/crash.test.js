@@ -60,7 +60,10 @@ test('a killed web process brings the page back on the open note; typing after i
   const back = read(file);
   assert.ok(`Liste\neins zwei drei`.startsWith(back) && back.startsWith('Liste\neins'), `the file is whole: ${JSON.stringify(back)}`);
 
+  // The line is longer by what was saved before the kill: the click gives the note the focus
+  // and the key takes the caret to the note's end.
   await app.xdotool('mousemove', '--window', win, ...caret, 'click', '1');
+  await app.xdotool('key', 'ctrl+End');
   await app.xdotool('type', '--delay', '30', ' vier');
   await waitFor(() => read(file)?.endsWith(' vier'), 'typing after the crash in the file');
   assert.equal(read(file), `${back} vier`, 'typed into the note that was open');
