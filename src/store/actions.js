@@ -14,7 +14,7 @@ import { changed, emit } from './events.js';
 import { firstPath } from './export.js';
 import { mapOffset } from './merge.js';
 import { blankNote, cur, keepText, loadDir, newNote, removeNote, resetState } from './notes.js';
-import { NOTE_MAX_BYTES, sizeText, tooLargeForNote } from './oversize.js';
+import { NOTE_MAX_BYTES, sizeText, tooLargeAfter } from './oversize.js';
 import { canWrite, flushAll, save, saveSettings } from './save.js';
 import { firstHit, termsOf } from './search.js';
 import { systemTimers } from './schedule.js';
@@ -96,6 +96,15 @@ function keep() {
   return true;
 }
 
+// An edit that would make the note too large to open again is refused and told, the note left
+// as it was; the editor draws it again over what the platform may have changed.
+function refuseTooLarge(text) {
+  if (!tooLargeAfter(context.text, text, cur()?.eol)) return false;
+  emit('notice', t('pasteTooLarge', sizeText(NOTE_MAX_BYTES)));
+  changed('edit', { lines: true, sel: true });
+  return true;
+}
+
 // The text an edit last renumbered: the next edit of it renumbers only around what it changes.
 let numbered = null;
 
@@ -115,6 +124,7 @@ export function applyEdit({ from, to, insert, sel, kind }, before = context.sel)
   const text = applyChange(context.text, edit);
   const span = numbered === context.text ? { from, to: from + insert.length } : null;
   const r = renumber(text, sel.s, sel.e, span);
+  if (refuseTooLarge(r.text)) return;
   numbered = r.text;
   const changes = [edit, ...r.changes];
   const reach = change(r.text, changes, { s: r.s, e: r.e });
@@ -126,14 +136,8 @@ export function applyEdit({ from, to, insert, sel, kind }, before = context.sel)
   changed('edit', { lines, sel: true, list: kept ? 'later' : null });
 }
 
-// Replaces `a`..`b` by `str` and selects `cs`..`ce`. A paste that would make the note too large
-// to open again is refused, the note left as it was.
+// Replaces `a`..`b` by `str` and selects `cs`..`ce`.
 export function replaceRange(a, b, str, cs = a + str.length, ce = cs, before = context.sel) {
-  const text = context.text.slice(0, a) + str + context.text.slice(b);
-  if (str.length > b - a && tooLargeForNote(text)) {
-    emit('notice', t('pasteTooLarge', sizeText(NOTE_MAX_BYTES)));
-    return;
-  }
   applyEdit({ from: a, to: b, insert: str, sel: { s: cs, e: ce }, kind: 'edit' }, before);
 }
 

@@ -2,6 +2,7 @@
 // refuses to read them, so they never become notes: nothing here shows, searches, converts or
 // writes them, and each stays on disk as it is. The user is told once while a file stays too large.
 import { context } from '../context.js';
+import { changedSpan } from '../engine/index.js';
 import { t } from '../texts/texts.js';
 import { nameKey } from './titles.js';
 
@@ -17,13 +18,58 @@ export function refusedSize(error) {
   return match ? Number(match[1]) : null;
 }
 
-const encoder = new TextEncoder();
+// The bytes `text.slice(a, b)` takes in a note file whose line end takes `eol` bytes. Half a
+// surrogate pair goes to the host as U+FFFD, three bytes.
+function fileBytes(text, a, b, eol) {
+  let bytes = 0;
+  for (let i = a; i < b; i++) {
+    const c = text.charCodeAt(i);
+    if (c === 10) bytes += eol;
+    else if (c < 0x80) bytes += 1;
+    else if (c < 0x800) bytes += 2;
+    else if (isHigh(c) && i + 1 < b && isLow(text.charCodeAt(i + 1))) {
+      bytes += 4;
+      i++;
+    } else bytes += 3;
+  }
+  return bytes;
+}
 
-// Whether `text` would make a note file the host no longer reads. A UTF-16 unit takes one to
-// three bytes, so only a text near the limit is measured.
-export function tooLargeForNote(text) {
-  if (text.length * 3 <= NOTE_MAX_BYTES) return false;
-  return text.length > NOTE_MAX_BYTES || encoder.encode(text).length > NOTE_MAX_BYTES;
+const isHigh = (c) => c >= 0xd800 && c <= 0xdbff;
+const isLow = (c) => c >= 0xdc00 && c <= 0xdfff;
+const pairs = (text, i) => i > 0 && i < text.length && isLow(text.charCodeAt(i)) && isHigh(text.charCodeAt(i - 1));
+
+// The last text measured and its size, so that the next edit of it counts only what it changed.
+let measured = { text: null, eol: 1, bytes: 0 };
+
+const sizeOf = (text, eol) =>
+  measured.text === text && measured.eol === eol ? measured.bytes : fileBytes(text, 0, text.length, eol);
+
+// The size of `after`, made from that of `before` and the span the edit changed, widened so that
+// it never splits a surrogate pair.
+function sizeAfter(before, bytes, after, eol) {
+  let { from, to } = changedSpan(before, after);
+  let end = before.length - (after.length - to);
+  if (pairs(before, from) || pairs(after, from)) from -= 1;
+  if (pairs(before, end) || pairs(after, to)) {
+    to += 1;
+    end += 1;
+  }
+  return bytes - fileBytes(before, from, end, eol) + fileBytes(after, from, to, eol);
+}
+
+// Whether an edit from `before` to `after` makes a note file the host no longer reads, its line
+// ends `eol`. An edit that does not grow the file always goes through. A UTF-16 unit takes at
+// most three bytes, so only a text near the limit is measured, and then only what the edit
+// changed.
+export function tooLargeAfter(before, after, eol = '\n') {
+  if (after.length * 3 <= NOTE_MAX_BYTES) return false;
+  const size = eol.length;
+  const was = sizeOf(before, size);
+  const bytes = sizeAfter(before, was, after, size);
+  const refused = bytes > NOTE_MAX_BYTES && bytes > was;
+  measured = refused ? { text: before, eol: size, bytes: was } : { text: after, eol: size, bytes };
+  return refused;
 }
 
 // A listing's entry for such a file has a size and no text.

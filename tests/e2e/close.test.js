@@ -2,9 +2,10 @@
 // not take one cannot hold the window open.
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
+import { availableParallelism } from 'node:os';
 import { join } from 'node:path';
 import { By, Key } from 'selenium-webdriver';
-import { launch, waitFor } from './harness.js';
+import { busy, launch, waitFor } from './harness.js';
 import { firstSaveRun, keys, notesFolder, notesOf, read } from './notes-fixture.js';
 
 // Holds the page's own quit until the test lets it go, and records the close events.
@@ -61,20 +62,25 @@ test('every close request goes to the page; one the page cannot take closes the 
   assert.equal(await app.windowCount(), 0);
 });
 
-// On a long note the page lags behind the keyboard: keys still on their way when the close
-// comes are taken and written before the program ends.
-test('a close right after fast typing on a long note keeps every key', async (t) => {
+// On a long note on a busy machine the page lags behind the keyboard: the keys the window still
+// holds for the page when the close comes are taken and written before the program ends.
+test('a close right after fast typing on a long note keeps every key, also on a busy machine', async (t) => {
   const lines = Array.from({ length: 10000 }, (_, i) => `Posten ${i}: ${i} kg * 2`);
   const text = `Lang\n${lines.join('\n')}`;
-  const app = await launch(t, { prepare: notesFolder([['Lang', text]]) });
-  await firstSaveRun(app);
-  await app.driver.findElement(By.id('ed')).click();
-  await keys(app, Key.chord(Key.CONTROL, Key.END));
-  await waitFor(() => app.script('return getSelection().focusNode?.parentElement?.closest(".ln") === document.querySelector("#ed > .ln:last-child")'), 'the caret on the last line');
-  await app.xdotool('search', '--onlyvisible', '--name', '^Quillsum$', 'windowfocus', '--sync');
   const typed = ' abcdefghijklmnopqrstuvwx';
-  await app.xdotool('type', '--delay', '5', typed);
-  await app.requestClose();
-  assert.equal(await app.exitStatus(), 0);
-  assert.equal(read(join(notesOf(app.folders), 'Lang.calc')), text + typed);
+  busy(t, availableParallelism());
+  for (let attempt = 1; attempt <= 3; attempt++) {
+    await t.test(`try ${attempt}`, async (t) => {
+      const app = await launch(t, { prepare: notesFolder([['Lang', text]]) });
+      await firstSaveRun(app);
+      await app.driver.findElement(By.id('ed')).click();
+      await keys(app, Key.chord(Key.CONTROL, Key.END));
+      await waitFor(() => app.script('return getSelection().focusNode?.parentElement?.closest(".ln") === document.querySelector("#ed > .ln:last-child")'), 'the caret on the last line');
+      await app.xdotool('search', '--onlyvisible', '--name', '^Quillsum$', 'windowfocus', '--sync');
+      await app.xdotool('type', '--delay', '5', typed);
+      await app.requestClose();
+      assert.equal(await app.exitStatus(), 0);
+      assert.equal(read(join(notesOf(app.folders), 'Lang.calc')), text + typed);
+    });
+  }
 });

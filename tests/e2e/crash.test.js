@@ -5,9 +5,10 @@
 import assert from 'node:assert/strict';
 import { existsSync, statSync, utimesSync } from 'node:fs';
 import { join } from 'node:path';
+import { createInterface } from 'node:readline';
 import { test } from 'node:test';
 import { By } from 'selenium-webdriver';
-import { launch, waitFor } from './harness.js';
+import { launch, python, root, sleep, waitFor } from './harness.js';
 import { firstSaveRun, keys, notesFolder, notesOf, read, settingsPath } from './notes-fixture.js';
 
 const modifiedAt = (path) => (existsSync(path) ? statSync(path).mtimeMs : 0);
@@ -59,7 +60,10 @@ test('a killed web process brings the page back on the open note; typing after i
   const back = read(file);
   assert.ok(`Liste\neins zwei drei`.startsWith(back) && back.startsWith('Liste\neins'), `the file is whole: ${JSON.stringify(back)}`);
 
+  // The line is longer by what was saved before the kill: the click gives the note the focus
+  // and the key takes the caret to the note's end.
   await app.xdotool('mousemove', '--window', win, ...caret, 'click', '1');
+  await app.xdotool('key', 'ctrl+End');
   await app.xdotool('type', '--delay', '30', ' vier');
   await waitFor(() => read(file)?.endsWith(' vier'), 'typing after the crash in the file');
   assert.equal(read(file), `${back} vier`, 'typed into the note that was open');
@@ -98,13 +102,18 @@ test('a second crash within a minute shows an error page, not a loop; trying aga
 // and one save run are missing from the file.
 test('steady typing is saved while it goes on; a kill loses at most its last seconds', async (t) => {
   const { app, file } = await typedAndSaved(t);
+  const typist = await app.helper(python, ['-B', join(root, 'tests', 'e2e', 'type-keys.py')]);
+  const lines = createInterface({ input: typist.stdout })[Symbol.asyncIterator]();
   const sent = [];
   const letters = 'abcdefghijklmnopqrstuvwxyz';
   const start = Date.now();
   while (Date.now() - start < 10000) {
     const letter = letters[sent.length % letters.length];
-    await app.xdotool('key', letter);
+    typist.stdin.write(`${letter}\n`);
+    await lines.next();
     sent.push({ letter, at: Date.now() });
+    // A fast typist's pace.
+    await sleep(100);
   }
   const killedAt = Date.now();
   await killWebProcess(app);

@@ -4,7 +4,7 @@
 import { spawn, execFile } from 'node:child_process';
 import { mkdirSync, mkdtempSync, readFileSync, existsSync, rmSync } from 'node:fs';
 import { createServer } from 'node:net';
-import { tmpdir } from 'node:os';
+import { availableParallelism, loadavg, tmpdir } from 'node:os';
 import { dirname, join, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { promisify } from 'node:util';
@@ -21,8 +21,22 @@ const runHelper = (script, ...args) => run(python, ['-B', join(here, script), ..
 
 export const sleep = (ms) => new Promise((done) => setTimeout(done, ms));
 
+// How many times longer than on an idle machine the program may take now: the variable
+// QUILLSUM_TEST_SLOWNESS when it is set, else the load on each core this process may run on,
+// read when a wait begins. A slow machine gets more time, never a weaker check.
+const MOST_SLOWNESS = 10;
+export function slowness() {
+  const set = Number(process.env.QUILLSUM_TEST_SLOWNESS);
+  if (set > 0) return set;
+  return Math.min(MOST_SLOWNESS, Math.max(1, loadavg()[0] / availableParallelism()));
+}
+
+// A limit in milliseconds as this machine needs it now.
+export const scaled = (ms) => Math.round(ms * slowness());
+
+// `timeout` is the limit on an idle machine.
 export async function waitFor(check, what, timeout = 15000) {
-  const end = Date.now() + timeout;
+  const end = Date.now() + scaled(timeout);
   for (;;) {
     const value = await check();
     if (value) return value;
@@ -51,6 +65,13 @@ export function start(command, args, options) {
   const child = spawn(command, args, { detached: true, ...options });
   started.add(child);
   return child;
+}
+
+// `count` processes that keep a core busy each, beside the program until test `t` ends: the
+// machine as loaded as a laptop running a build.
+export function busy(t, count) {
+  const loops = Array.from({ length: count }, () => start(process.execPath, ['-e', 'for (;;);'], { stdio: 'ignore' }));
+  t.after(() => loops.forEach(stop));
 }
 
 // Resolves with what `stream` has printed once it holds `marker`; fails if `child` ends first.
@@ -167,6 +188,8 @@ async function startSession(stopped, folders, extra, { browserName, binary, args
     .withCapabilities({ browserName, 'webkitgtk:browserOptions': { binary, args } })
     .build();
   stopped.push(() => session.quit().catch(() => {}));
+  // WebDriver's own limit for a script, 30 s unless told.
+  await session.manage().setTimeouts({ script: scaled(30000) });
   return { session, display, env };
 }
 
@@ -187,9 +210,9 @@ export async function launchBrowser(t, browser) {
 // `prepare(folders)` runs before the program starts, to lay down files; `lang` ("de" or "en") is
 // the system language the program starts in (German unless given); `env` adds or replaces
 // variables of the program's environment (such as PATH); `wrapper` is a command line the program
-// is started through (such as one that drops the right to read every file).
-export async function launch(t, { prepare, lang = 'de', env: extra = {}, wrapper = [] } = {}) {
-  const folders = freshHome();
+// is started through (such as one that drops the right to read every file); `folders` is the
+// home of an earlier launch in the same test, to start again on its files.
+export async function launch(t, { prepare, lang = 'de', env: extra = {}, wrapper = [], folders = freshHome() } = {}) {
   const stopped = [];
   t.after(async () => {
     for (const step of stopped.reverse()) await step();
@@ -243,9 +266,10 @@ export async function launch(t, { prepare, lang = 'de', env: extra = {}, wrapper
       const { stdout } = await runHelper('window-hints.py', display, 'Quillsum');
       return JSON.parse(stdout);
     },
-    // A helper program on the program's display, stopped with the rest; it says "ready" when it is.
+    // A helper program on the program's display, stopped with the rest; it says "ready" when it
+    // is, and may read what the test writes to it.
     helper: async (command, args) => {
-      const child = start(command, args, { env, stdio: ['ignore', 'pipe', 'ignore'] });
+      const child = start(command, args, { env, stdio: ['pipe', 'pipe', 'ignore'] });
       stopped.push(() => stop(child));
       await printed(child, child.stdout, 'ready', `${command} ended before it was ready`);
       return child;

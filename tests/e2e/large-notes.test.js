@@ -20,6 +20,7 @@ const huge = (title) => {
 const SIZE = (bytes) => `${(bytes.length / 1e6).toFixed(1).replace('.', ',')} MB`;
 
 const cell = (app, index) => app.script(`return document.querySelector('#res [data-i="${index}"]')?.textContent ?? null`);
+const stat = (app) => app.script('return document.getElementById("stat").textContent');
 const rows = (app) => app.script('return [...document.querySelectorAll("#notes .note .t")].map((t) => t.textContent)');
 const noticeIs = (app, text) => waitFor(async () => (await notice(app)) === text, `the notice ${text}`).catch(async () => {
   assert.equal(await notice(app), text);
@@ -105,4 +106,30 @@ test('an open note grown too large outside gives way to the next note; a large i
   assert.ok(readFileSync(path).equals(big), 'the grown file is byte for byte as it was written outside');
   assert.equal(statSync(path).mtimeMs, grown);
   assert.deepEqual(calcFiles(notesOf(app.folders)), ['Andere.calc', 'Plan.calc']);
+});
+
+// Typing, line breaks and pastes stop at the size the next start still opens.
+test('typing across the size limit is refused and told; the next start opens the note', async (t) => {
+  const line = `${'Zeile mit Text '.repeat(13)}= 12 kg\n`;
+  const body = line.repeat(Math.floor((4e6 - 100) / line.length));
+  const text = `Voll\n${body}${'x'.repeat(4e6 - 10 - 5 - body.length)}`;
+  assert.equal(Buffer.byteLength(text), 3_999_990);
+  const app = await launch(t, { prepare: notesFolder([['Voll', text, now - 60]]) });
+  await firstSaveRun(app);
+  await app.driver.findElement(By.id('ed')).click();
+  await keys(app, Key.chord(Key.CONTROL, Key.END));
+  await app.xdotool('search', '--onlyvisible', '--name', '^Quillsum$', 'windowfocus', '--sync');
+  const typed = 'abcdefghijklmnopqrst';
+  await app.xdotool('type', '--delay', '20', typed);
+  await noticeIs(app, 'Zu groß für eine Notiz (höchstens 4,0 MB) – nicht eingefügt');
+  await app.xdotool('key', 'Return');
+  await closed(app);
+  const path = join(notesOf(app.folders), 'Voll.calc');
+  assert.equal(readFileSync(path, 'utf8'), text + typed.slice(0, 10));
+
+  const again = await launch(t, { folders: app.folders });
+  assert.equal(await notice(again), '');
+  assert.deepEqual(await rows(again), ['Voll']);
+  const lines = text.split('\n').length;
+  await waitFor(async () => (await stat(again)).startsWith(`${lines} Zeilen`), 'the note open with all its lines');
 });

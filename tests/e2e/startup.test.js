@@ -4,7 +4,7 @@ import { spawnSync } from 'node:child_process';
 import { existsSync, mkdirSync, rmSync, writeFileSync } from 'node:fs';
 import { dirname, join } from 'node:path';
 import { test } from 'node:test';
-import { freshHome, launch, program, root } from './harness.js';
+import { freshHome, launch, program, root, scaled } from './harness.js';
 import { notesOf, settingsPath, withNote } from './notes-fixture.js';
 
 test('the page loads from the program origin in one window and names the folder load_config answers', async (t) => {
@@ -119,7 +119,7 @@ test('the skeleton has its texts from the start, and the statistics wait for the
   await app.script('location.reload()');
   // As often as the page lets a script in, until it is ready again.
   const seen = [];
-  const end = Date.now() + 30000;
+  const end = Date.now() + scaled(30000);
   while (!seen.at(-1)?.ready) {
     if (Date.now() > end) throw new Error('timed out waiting for the page after the reload');
     const early = await app.script(EARLY).catch(() => null);

@@ -33,7 +33,9 @@ void on_terminated(WebKitWebView* view, WebKitWebProcessTerminationReason, gpoin
 
 void on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer data) noexcept {
   if (event == WEBKIT_LOAD_STARTED) {
-    send_window_event(*static_cast<ShellState*>(data), WindowEvent::Kind::page_gone);
+    auto& state = *static_cast<ShellState*>(data);
+    forget_marks(state);
+    send_window_event(state, WindowEvent::Kind::page_gone);
   }
 }
 

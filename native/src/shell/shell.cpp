@@ -24,14 +24,14 @@ int exit_code = 0;
 // The window, as the window-event handler sees it: the way to the page's listeners.
 class WindowPageEvents : public PageEvents {
  public:
-  explicit WindowPageEvents(WebKitWebView* view) : view_(view) {}
+  explicit WindowPageEvents(ShellState& state) : state_(state) {}
   Result<void> emit(std::string_view name, std::string_view payload_json,
                     std::function<void(bool)> heard) override {
-    return emit_page_event(view_, name, payload_json, std::move(heard));
+    return emit_page_event(state_, name, payload_json, std::move(heard));
   }
 
  private:
-  WebKitWebView* view_;
+  ShellState& state_;
 };
 
 gboolean on_window_event(GtkWidget*, GdkEvent* event, gpointer data) noexcept {
@@ -197,7 +197,7 @@ class GtkShell : public Shell {
 bool send_window_event(ShellState& state, WindowEvent::Kind kind) {
   bool prevented = false;
   const WindowEvent event{.kind = kind, .prevent_close = [&prevented] { prevented = true; }};
-  WindowPageEvents page(state.view);
+  WindowPageEvents page(state);
   state.options.on_window_event(page, event);
   return prevented;
 }

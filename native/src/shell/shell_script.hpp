@@ -1,7 +1,7 @@
 #pragma once
 // The shell's script object, injected at document start into the main frame only:
 // window.__QUILLSUM__ with the command bridge (invoke), page events (event.listen) and the
-// dialog service (dialog.*). Every request carries the main frame's token, which no other frame
+// dialog service (dialog.*), and the count of the keys and the host's marks behind them. Every request carries the main frame's token, which no other frame
 // knows, so the bridge can answer the main frame only.
 #include <string>
 #include <string_view>
@@ -55,6 +55,19 @@ inline constexpr std::string_view shell_script = R"js((handlerName, frame) => {
     };
   };
   const dialog = (operation) => (args = {}) => post({ operation, args });
+  // The host's mark behind the keys it gave the view (F24 with Meta and no key code, which no
+  // keyboard sends): counted here and never seen by the page, as are the keys before it.
+  const taken = { marks: 0, keys: 0 };
+  window.addEventListener('keydown', (event) => {
+    if (event.keyCode !== 135 || !event.metaKey || event.code !== 'Unidentified') {
+      taken.keys += 1;
+      return;
+    }
+    event.stopImmediatePropagation();
+    event.preventDefault();
+    taken.marks += 1;
+  }, true);
+  Object.defineProperty(window, '__QUILLSUM_INPUT__', { value: () => [taken.marks, taken.keys] });
   Object.defineProperty(window, '__QUILLSUM_EMIT__', { value: emit });
   Object.defineProperty(window, '__QUILLSUM__', {
     value: {

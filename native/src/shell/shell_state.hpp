@@ -26,6 +26,11 @@ struct ShellState {
   WebKitWebView* view = nullptr;  // owned by the window
   CrashRecovery recovery{};
   std::string frame_token{};  // carried by every request of the page's main frame
+  // The marks sent behind the keys to the page of the current load (see page_events.cpp).
+  struct {
+    unsigned load = 0;
+    unsigned sent = 0;
+  } marks{};
 };
 
 // Answers one bridge request: [true, value] or [false, "error text"], as JSON text.
@@ -55,8 +60,11 @@ void refuse_navigation(ShellState& state);
 void print_on_a4(ShellState& state);
 void run_dialog(ShellState& state, std::string_view operation, const nlohmann::json& args,
                 std::shared_ptr<BridgeReply> reply);
-Result<void> emit_page_event(WebKitWebView* view, std::string_view name,
+// Sends a page event once the page has had every key the view was given before it.
+Result<void> emit_page_event(ShellState& state, std::string_view name,
                              std::string_view payload_json, std::function<void(bool)> heard);
+// A new page load: it counts marks from the start.
+void forget_marks(ShellState& state);
 // Hands a window event to the window-event handler; true when it held a close back.
 bool send_window_event(ShellState& state, WindowEvent::Kind kind);
 void recover_from_crashes(ShellState& state);

@@ -20,6 +20,18 @@ class ShellScriptTest : public ::testing::TestWithParam<bool> {
     run(R"js(
       var window = globalThis;
       var posted = [];
+      var keyListeners = [];
+      window.addEventListener = (type, listener, capture) => {
+        if (type === 'keydown' && capture) keyListeners.push(listener);
+      };
+      // A key event as the page's listeners see it after the script object's: passed on or not.
+      var press = (keyCode, metaKey, code) => {
+        let passed = true;
+        const event = { keyCode, metaKey, code, stopImmediatePropagation: () => { passed = false; },
+                        preventDefault: () => {} };
+        for (const listener of keyListeners) listener(event);
+        return passed;
+      };
       window.webkit = { messageHandlers: { quillsum: { postMessage: (text) => {
         posted.push(text);
         return new Promise(() => {});
@@ -94,6 +106,19 @@ TEST_P(ShellScriptTest, OnlyTheMainFramesRequestsCarryItsToken) {
     EXPECT_FALSE(from_main_frame(other, kToken)) << other.dump();
   }
   EXPECT_EQ(run("__QUILLSUM_EMIT__('close-requested', null)"), "0");
+}
+
+// The host's mark behind the keys is counted and kept from the page; every other key goes on,
+// F24 from a keyboard (with a key code) and Meta with other keys among them.
+TEST_P(ShellScriptTest, CountsTheHostsMarksApartFromTheKeys) {
+  EXPECT_EQ(run("String(__QUILLSUM_INPUT__())"), "0,0");
+  const std::pair<const char*, bool> cases[] = {
+      {"press(65, false, 'KeyA')", true},        {"press(135, true, 'Unidentified')", false},
+      {"press(135, true, 'F24')", true},         {"press(135, false, 'Unidentified')", true},
+      {"press(65, true, 'Unidentified')", true}, {"press(135, true, 'Unidentified')", false},
+  };
+  for (const auto& [call, passed] : cases) EXPECT_EQ(run(call), passed ? "true" : "false") << call;
+  EXPECT_EQ(run("String(__QUILLSUM_INPUT__())"), "2,4");
 }
 
 INSTANTIATE_TEST_SUITE_P(WithAndWithoutToWellFormed, ShellScriptTest, ::testing::Bool());

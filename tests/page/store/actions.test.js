@@ -133,20 +133,38 @@ test('an edit that renumbering takes back leaves the note as it was, and its lin
   assert.deepEqual([context.text, changes], ['1. a\n2. b', [{ kind: 'edit', lines: true, sel: true, list: null }]]);
 });
 
-test('a paste that would make the note too large to open again is refused and told', async () => {
+test('no edit makes the note too large to open again: each is refused and told', async () => {
   await page([stored('Plan', 'Plan\n')]);
   const big = 'ä'.repeat(1_999_997); // 3,999,994 bytes, with "Plan\n" 3,999,999
   replaceRange(5, 5, big);
   assert.equal(context.text.length, 5 + big.length, 'up to the limit it goes in');
   replaceRange(0, 0, 'xy');
-  assert.equal(context.text.length, 5 + big.length);
-  assert.deepEqual(notices, ['Zu groß für eine Notiz (höchstens 4,0 MB) – nicht eingefügt']);
+  // Typed at the end, one key fits and the next does not, whichever way it comes.
+  const end = context.text.length;
+  editTo({ text: `${context.text}a`, sel: { s: end + 1, e: end + 1 }, kind: 'typing' });
+  editTo({ text: `${context.text}b`, sel: { s: end + 2, e: end + 2 }, kind: 'typing' });
+  listEdit(() => ({ a: end + 1, b: end + 1, str: '\n', cs: end + 2, ce: end + 2 }), { s: end + 1, e: end + 1 });
+  assert.equal(context.text, `Plan\n${big}a`);
+  assert.deepEqual(context.sel, { s: end + 1, e: end + 1 });
+  assert.deepEqual(notices, Array(3).fill('Zu groß für eine Notiz (höchstens 4,0 MB) – nicht eingefügt'));
+  assert.equal(lastChange().kind, 'edit', 'the editor draws the note again over a refused change');
   // Taking text out is never refused, nor a replacement no longer than what it replaces.
   replaceRange(0, 2, 'PL');
   replaceRange(0, 4, '');
-  assert.equal(context.text, `\n${big}`);
+  assert.equal(context.text, `\n${big}a`);
   await saveRun();
   assert.ok(written().every(([, text]) => Buffer.byteLength(text) <= 4_000_000));
+});
+
+test('a note with CRLF line ends counts two bytes for each line end', async () => {
+  await page([{ ...stored('Zeilen', 'Zeilen'), eol: '\r\n' }]);
+  const lines = `\n${'a'.repeat(998)}`.repeat(3999) + 'a'.repeat(993); // 3,999,993 bytes as CRLF
+  replaceRange(6, 6, lines);
+  const end = context.text.length;
+  replaceRange(end, end, '\n');
+  replaceRange(end, end, 'b');
+  assert.equal(context.text, `Zeilen${lines}b`, 'a line end takes two bytes, a letter one');
+  assert.equal(notices.length, 1);
 });
 
 test('edits renumber numbered lists and move the selection with them', async () => {
