@@ -119,7 +119,10 @@ function change(text, changes, sel) {
 // An edit is data: the characters `from` to `to` of the text replaced by `insert`, the
 // selection after it, and its kind for the history ('typing' merges into the step before it).
 // `before` is the selection the edit was made at. Lists around it are renumbered in the same step.
-export function applyEdit({ from, to, insert, sel, kind }, before = context.sel) {
+// A NUL (pasted or dropped) comes in as U+FFFD, as in an import: a note file holding one is no
+// text, so the next start would leave the note out.
+export function applyEdit({ from, to, insert: typed, sel, kind }, before = context.sel) {
+  const insert = typed.replaceAll('\0', '\uFFFD');
   const edit = withRemoved(context.text, { from, to, insert });
   const text = applyChange(context.text, edit);
   const span = numbered === context.text ? { from, to: from + insert.length } : null;

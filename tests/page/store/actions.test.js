@@ -156,6 +156,15 @@ test('no edit makes the note too large to open again: each is refused and told',
   assert.ok(written().every(([, text]) => Buffer.byteLength(text) <= 4_000_000));
 });
 
+test('a NUL put into a note comes in as U+FFFD, so its file stays text', async () => {
+  await page([stored('Plan', 'Plan\n')]);
+  replaceRange(5, 5, 'a\0b\0');
+  assert.equal(context.text, 'Plan\na\uFFFDb\uFFFD');
+  assert.equal(lastChange().lines, true, 'the editor draws the line again over the NUL it shows');
+  await saveRun();
+  assert.deepEqual(written(), [['Plan', 'Plan\na\uFFFDb\uFFFD']]);
+});
+
 test('a note with CRLF line ends counts two bytes for each line end', async () => {
   await page([{ ...stored('Zeilen', 'Zeilen'), eol: '\r\n' }]);
   const lines = `\n${'a'.repeat(998)}`.repeat(3999) + 'a'.repeat(993); // 3,999,993 bytes as CRLF
