@@ -198,7 +198,8 @@ test('the sheet zooms to a narrow desk and drops pages at 760 px, and gets them 
   const lines = Array.from({ length: 46 }, (_, i) => `${i} kg`);
   const app = await launch(t, { prepare: notesFolder([['Breit', lines.join('\n')]]) });
   const desk = () => app.script('return document.getElementById("doc").clientWidth');
-  assert.equal(await zoom(app), zoomText(await desk()));
+  // The sheet is fitted to the desk in the frame after its first picture.
+  await waitFor(async () => (await zoom(app)) === zoomText(await desk()), 'the sheet fitted to the desk');
   for (const width of [1000, 900, 761]) {
     await resize(app, width);
     assert.equal(await zoom(app), zoomText(await desk()), `${width} px`);
